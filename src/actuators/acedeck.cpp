@@ -5,6 +5,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "deck/cardfield.hpp"
 #include "deck/reader.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -18,8 +19,10 @@ namespace {
 {
     const std::string where =
         " **Error: Input conversion error in deck " + acedeck_name(ctx) + ", line " + std::to_string(lineidx + 1);
-    const std::string what = "   card " + std::string(rtrim(card)) + ", field " + std::to_string(fieldno) + ": \"" +
-                             visibletabs(field) + "\" " + std::string(verdict);
+    // The field by its page's number and columns; a 16-column text is a large field.
+    const std::string what = "   card " + std::string(rtrim(card)) + ", " +
+                             fieldtext(fieldplace(0, fieldno, field.size() > 8)) + ": \"" + visibletabs(field) + "\" " +
+                             std::string(verdict);
     stoprun(ctx, {where, what});
 }
 

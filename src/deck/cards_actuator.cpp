@@ -6,6 +6,7 @@
 #include "run/runcontext.hpp"
 #include "deck/caseforms.hpp"
 #include "deck/cards.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -129,6 +130,11 @@ constexpr CardRow kActuatorRows[] = {
 std::span<const CardRow> actuatorcards()
 {
     return cardforms<kActuatorRows>();
+}
+
+CardTables actuatortables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -6,6 +6,7 @@
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 #include "shapes/aperture.hpp"
 
 namespace marvex {
@@ -281,6 +282,11 @@ constexpr CardRow kApertureRows[] = {
 std::span<const CardRow> aperturecards()
 {
     return cardforms<kApertureRows>();
+}
+
+CardTables aperturetables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -7,6 +7,7 @@
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -162,6 +163,11 @@ constexpr CardRow kArraysRows[] = {
 std::span<const CardRow> arraycards()
 {
     return cardforms<kArraysRows>();
+}
+
+CardTables arraytables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -5,6 +5,7 @@
 #include "deck/assynames.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -214,6 +215,11 @@ constexpr CardRow kCordRows[] = {
 std::span<const CardRow> cordcards()
 {
     return cardforms<kCordRows>();
+}
+
+CardTables cordtables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -6,6 +6,7 @@
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -144,6 +145,11 @@ constexpr CardRow kDatumRows[] = {
 std::span<const CardRow> datumcards()
 {
     return cardforms<kDatumRows>();
+}
+
+CardTables datumtables()
+{
+    return {};
 }
 
 }  // namespace marvex

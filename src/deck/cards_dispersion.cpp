@@ -13,6 +13,7 @@
 #include "run/stop.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -181,6 +182,11 @@ constexpr CardRow kDispersionRows[] = {
 std::span<const CardRow> dispersioncards()
 {
     return cardforms<kDispersionRows>();
+}
+
+CardTables dispersiontables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -9,6 +9,7 @@
 #include "deck/caseforms.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -262,6 +263,11 @@ const Words fileselwords = kFilesel;
 std::span<const CardRow> distselcards()
 {
     return cardforms<kDistselRows>();
+}
+
+CardTables distseltables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -7,6 +7,7 @@
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -285,6 +286,11 @@ constexpr CardRow kDynamicsRows[] = {
 std::span<const CardRow> dynamicscards()
 {
     return cardforms<kDynamicsRows>();
+}
+
+CardTables dynamicstables()
+{
+    return {};
 }
 
 }  // namespace marvex

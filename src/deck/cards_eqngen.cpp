@@ -9,6 +9,7 @@
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -214,6 +215,11 @@ constexpr CardRow kEqngenRows[] = {
 std::span<const CardRow> eqngencards()
 {
     return cardforms<kEqngenRows>();
+}
+
+CardTables eqngentables()
+{
+    return {};
 }
 
 }  // namespace marvex

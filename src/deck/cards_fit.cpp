@@ -8,6 +8,7 @@
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -183,6 +184,11 @@ constexpr CardRow kFitRows[] = {
 std::span<const CardRow> fitcards()
 {
     return cardforms<kFitRows>();
+}
+
+CardTables fittables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -8,6 +8,7 @@
 #include "deck/assynames.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -169,6 +170,11 @@ constexpr CardRow kForcevecRows[] = {
 std::span<const CardRow> forceveccards()
 {
     return cardforms<kForcevecRows>();
+}
+
+CardTables forcevectables()
+{
+    return {};
 }
 
 }  // namespace marvex

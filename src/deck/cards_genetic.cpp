@@ -9,6 +9,7 @@
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/setdefaults.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -212,6 +213,11 @@ constexpr CardRow kGeneticRows[] = {
 std::span<const CardRow> geneticcards()
 {
     return cardforms<kGeneticRows>();
+}
+
+CardTables genetictables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -11,6 +11,7 @@
 #include "deck/cardentry.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -225,6 +226,11 @@ constexpr CardRow kHeatmapRows[] = {
 std::span<const CardRow> heatmapcards()
 {
     return cardforms<kHeatmapRows>();
+}
+
+CardTables heatmaptables()
+{
+    return {};
 }
 
 }  // namespace marvex

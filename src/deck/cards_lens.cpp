@@ -9,6 +9,7 @@
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 #include "deck/setdefaults.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -222,6 +223,11 @@ constexpr CardRow kLensRows[] = {
 std::span<const CardRow> lenscards()
 {
     return cardforms<kLensRows>();
+}
+
+CardTables lenstables()
+{
+    return {};
 }
 
 }  // namespace marvex

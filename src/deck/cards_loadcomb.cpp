@@ -7,6 +7,7 @@
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -105,6 +106,11 @@ constexpr CardRow kLoadcombRows[] = {
 std::span<const CardRow> loadcombcards()
 {
     return cardforms<kLoadcombRows>();
+}
+
+CardTables loadcombtables()
+{
+    return {};
 }
 
 }  // namespace marvex

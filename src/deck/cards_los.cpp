@@ -7,6 +7,7 @@
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -133,6 +134,11 @@ constexpr CardRow kLosRows[] = {
 std::span<const CardRow> loscards()
 {
     return cardforms<kLosRows>();
+}
+
+CardTables lostables()
+{
+    return {};
 }
 
 }  // namespace marvex

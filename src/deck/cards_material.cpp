@@ -14,6 +14,7 @@
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -384,6 +385,11 @@ constexpr CardRow kMaterialRows[] = {
 std::span<const CardRow> materialcards()
 {
     return cardforms<kMaterialRows>();
+}
+
+CardTables materialtables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -5,6 +5,7 @@
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -149,6 +150,11 @@ constexpr CardRow kMonteRows[] = {
 std::span<const CardRow> montecards()
 {
     return cardforms<kMonteRows>();
+}
+
+CardTables montetables()
+{
+    return {};
 }
 
 }  // namespace marvex

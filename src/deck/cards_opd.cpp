@@ -5,6 +5,7 @@
 #include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -71,6 +72,11 @@ constexpr CardRow kOpdRows[] = {
 std::span<const CardRow> opdcards()
 {
     return cardforms<kOpdRows>();
+}
+
+CardTables opdtables()
+{
+    return {};
 }
 
 }  // namespace marvex

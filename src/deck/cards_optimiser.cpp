@@ -6,6 +6,7 @@
 #include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -109,6 +110,11 @@ constexpr CardRow kOptimiserRows[] = {
 std::span<const CardRow> optimisercards()
 {
     return cardforms<kOptimiserRows>();
+}
+
+CardTables optimisertables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -7,6 +7,7 @@
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -262,6 +263,11 @@ constexpr CardRow kOutputRows[] = {
 std::span<const CardRow> outputcards()
 {
     return cardforms<kOutputRows>();
+}
+
+CardTables outputtables()
+{
+    return {};
 }
 
 }  // namespace marvex

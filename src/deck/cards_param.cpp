@@ -5,6 +5,7 @@
 #include "run/runcontext.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -103,6 +104,11 @@ constexpr CardRow kParamRows[] = {
 std::span<const CardRow> paramcards()
 {
     return cardforms<kParamRows>();
+}
+
+CardTables paramtables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -12,6 +12,7 @@
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 #include "deck/setdefaults.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -321,6 +322,11 @@ constexpr CardRow kPolyinputRows[] = {
 std::span<const CardRow> polyinputcards()
 {
     return cardforms<kPolyinputRows>();
+}
+
+CardTables polyinputtables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -13,6 +13,7 @@
 #include "run/stop.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -171,6 +172,11 @@ constexpr CardRow kRuncontrolRows[] = {
 std::span<const CardRow> runcontrolcards()
 {
     return cardforms<kRuncontrolRows>();
+}
+
+CardTables runcontroltables()
+{
+    return {};
 }
 
 namespace {

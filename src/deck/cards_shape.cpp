@@ -8,6 +8,7 @@
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 #include "records/polytype.hpp"
 
 namespace marvex {
@@ -335,6 +336,11 @@ constexpr CardRow kShapeRows[] = {
 std::span<const CardRow> shapecards()
 {
     return cardforms<kShapeRows>();
+}
+
+CardTables shapetables()
+{
+    return {};
 }
 
 }  // namespace marvex

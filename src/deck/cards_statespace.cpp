@@ -8,6 +8,7 @@
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -176,6 +177,11 @@ constexpr CardRow kStatespaceRows[] = {
 std::span<const CardRow> statespacecards()
 {
     return cardforms<kStatespaceRows>();
+}
+
+CardTables statespacetables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -9,6 +9,7 @@
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -192,6 +193,11 @@ constexpr CardRow kSurfaceRows[] = {
 std::span<const CardRow> surfacecards()
 {
     return cardforms<kSurfaceRows>();
+}
+
+CardTables surfacetables()
+{
+    return {};
 }
 
 }  // namespace marvex

@@ -9,6 +9,7 @@
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 #include "deck/setdefaults.hpp"
+#include "deck/cardtables.hpp"
 
 namespace marvex {
 
@@ -126,6 +127,11 @@ constexpr CardRow kSyswfeRows[] = {
 std::span<const CardRow> syswfecards()
 {
     return cardforms<kSyswfeRows>();
+}
+
+CardTables syswfetables()
+{
+    return {};
 }
 
 }  // namespace marvex

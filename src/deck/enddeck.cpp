@@ -5,7 +5,10 @@
 #include "records/polytype.hpp"
 #include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
+#include "deck/cardtables.hpp"
 #include "deck/checkrefs.hpp"
+#include "deck/keywords.hpp"
+#include "common/fortran_format.hpp"
 #include "run/stop.hpp"
 #include "shapes/aperture.hpp"
 
@@ -60,6 +63,30 @@ void defaultsteps(DeckReader& r)
     }
 }
 
+// A card that the run's solution type does not read does nothing in this run: one warning
+// per keyword names its first deck line, how many more there are and the types that read
+// it, so that a deck moved to another solution type shows what no longer acts.
+void unreadcards(DeckReader& r)
+{
+    RunContext& ctx = r.ctx;
+    const SolType sol = ctx.runcontrol.soltype;
+    for (const void* key : r.cardsreadorder) {
+        const auto* row = static_cast<const CardRow*>(key);
+        if (row->uses.has(sol)) continue;
+        const DeckReader::CardsRead& read = r.cardsread.at(key);
+        const std::string card(rtrim(row->keyword));
+        const std::string soltext = "SOL " + std::string(wordof(soltypewords, codeof(sol)));
+        std::vector<std::string> lines{" **Warning: " + card + " card on deck line " + fmt_i(read.first, 0) +
+                                       " has no effect: " + soltext + " does not read it"};
+        if (read.count > 1)
+            lines.push_back("   (nor the " + fmt_i(read.count - 1, 0) + " more " + card +
+                            (read.count == 2 ? " card after it)" : " cards after it)"));
+        for (std::string& l : wraplines("   " + card + " is read by " + solsettext(row->uses))) lines.push_back(std::move(l));
+        writewarn(ctx, "  ");
+        for (const std::string& l : lines) writewarn(ctx, l);
+    }
+}
+
 void scaleapertures(RunContext& ctx)
 {
     ShapeTab& a = ctx.apertab;
@@ -92,6 +119,7 @@ void endofdeck(DeckReader& r)
     }
     checklaterrefs(r);
     checkdatumrefs(r);
+    unreadcards(r);
     scaleapertures(ctx);
 }
 

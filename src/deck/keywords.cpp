@@ -64,10 +64,10 @@ CardForms::CardForms(std::span<const CardRow> cards)
 {
     auto derived = [&](const CardRow& card, std::string_view tail) {
         texts.push_back(std::string(card.keyword) + std::string(tail));
-        rows.push_back({texts.back(), Match::Exact, card.handler});
+        rows.push_back({texts.back(), Match::Exact, card.handler, Large::None, card.uses});
     };
     for (const CardRow& card : cards) {
-        rows.push_back({card.keyword, card.match, card.handler});
+        rows.push_back({card.keyword, card.match, card.handler, Large::None, card.uses});
         switch (card.large) {
         case Large::None: break;
         case Large::Star: derived(card, "*"); break;
@@ -75,7 +75,7 @@ CardForms::CardForms(std::span<const CardRow> cards)
             derived(card, "*");
             derived(card, " *");
             break;
-        case Large::AnyStar: rows.push_back({card.keyword, Match::PrefixStar, card.handler}); break;
+        case Large::AnyStar: rows.push_back({card.keyword, Match::PrefixStar, card.handler, Large::None, card.uses}); break;
         }
     }
 }
@@ -106,6 +106,11 @@ CardHandler findcard(std::string_view kw)
 {
     const CardRow* row = findrow(kw);
     return row ? row->handler : nullptr;
+}
+
+const CardRow* findcardrow(std::string_view kw)
+{
+    return findrow(kw);
 }
 
 std::string_view cardkeyword(std::string_view kw)

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/solset.hpp"
 #include "deck/reader.hpp"
 
 namespace marvex {
@@ -38,6 +39,7 @@ struct CardRow {
     Match match;
     CardHandler handler;
     Large large = Large::None;  // in a family's own table; the written forms have None
+    SolSet uses = sols::all;    // the solution types that read the card (its page's "Used with:")
 };
 
 // The written forms of a family's rows, as the dispatch matches them: each row's keyword
@@ -67,6 +69,9 @@ std::span<const CardRow> cardrows();
 // no card has that keyword. Exact keywords are found through a map built once; the
 // prefix rows are tried after them, longest prefix first.
 CardHandler findcard(std::string_view kw);
+
+// The row of the card whose keyword field is `kw`, or nullptr.
+const CardRow* findcardrow(std::string_view kw);
 
 // The keyword of the table row that `kw` (8 characters) matches, or empty: the card's own
 // name, for messages about a keyword written otherwise.

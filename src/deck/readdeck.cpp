@@ -206,16 +206,22 @@ Next dispatch(DeckReader& r)
     ++r.ctx.cardcounts.lines;
     const CardBuf& b = r.cardbuf;
     if (iscomment(b) || allblank(b.line)) return Next::Read;
-    CardHandler handler = findcard(b.kw());
-    if (!handler) {
+    const CardRow* row = findcardrow(b.kw());
+    if (!row) {
         unknownline(r);
         return Next::Read;
     }
     ++r.cardsknown;
+    r.cardline = 0;
+    DeckReader::CardsRead& read = r.cardsread[row];
+    if (read.count++ == 0) {
+        read.first = r.lineno;
+        r.cardsreadorder.push_back(row);
+    }
     // A file-name card's keyword field may hold the first letters of its name (DFFILE%a):
     // messages name the card by its own keyword.
     r.card = b.kw().find('%') == std::string_view::npos ? std::string(b.kw()) : std::string(cardkeyword(b.kw()));
-    return handler(r);
+    return row->handler(r);
 }
 
 void mainpass(DeckReader& r)

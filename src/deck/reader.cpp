@@ -7,6 +7,7 @@
 
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
+#include "deck/cardfield.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -29,7 +30,10 @@ bool iscomment(const CardBuf& b)
 bool nextline(DeckReader& r)
 {
     while (readdeckline(r)) {
-        if (!iscomment(r.cardbuf)) return true;
+        if (!iscomment(r.cardbuf)) {
+            ++r.cardline;
+            return true;
+        }
         ++r.ctx.cardcounts.lines;  // passed over here rather than by the dispatch
     }
     return false;
@@ -52,8 +56,8 @@ bool isdigits(std::string_view field)
 {
     std::string where = " **Error: Input conversion error in deck " + std::string(rtrim(r.deckname)) +
                         ", line " + fmt_i(r.lineno, 0);
-    std::string what = "   card " + std::string(rtrim(r.card)) + ", " + (large ? "large field " : "field ") +
-                       fmt_i(fieldno, 0) + ": \"" + visibletabs(field) + "\" " + std::string(verdict);
+    std::string what = "   card " + std::string(rtrim(r.card)) + ", " + fieldtextat(r, fieldno, large) + ": \"" +
+                       visibletabs(field) + "\" " + std::string(verdict);
     stoprun(r.ctx, {where, what});
 }
 
@@ -104,38 +108,46 @@ bool setword(std::string_view field, std::span<const WordCode> words, int& out)
 
 WordAt wordat(const DeckReader& r, int i, bool large)
 {
-    return {std::string(r.cardbuf.field(i, large)), r.lineno, i, large};
+    return {std::string(r.cardbuf.field(i, large)), r.lineno, i, large, r.cardline};
 }
 
-void unknownword(DeckReader& r, const WordAt& w, std::string_view outcome)
+std::string wordplace(const WordAt& w)
 {
-    std::string where = " **Warning: line " + fmt_i(w.line, 0) + ", " + std::string(rtrim(r.card)) + " " +
-                        (w.large ? "large field " : "field ") + fmt_i(w.field, 0) + ":";
-    // A blank field where the card needs a word (EQNEXT*) holds no word at all.
-    std::string what = allblank(w.text) ? "no word" : "unknown word \"" + visibletabs(rtrim(w.text)) + "\"";
-    what += (outcome.starts_with(':') ? "" : " ") + std::string(outcome);
-    // One line where it fits the 80 columns of the warnings file.
-    if (where.size() + 1 + what.size() <= 80)
-        writewarn(r.ctx, where + " " + what);
-    else
-        writewarn(r.ctx, {where, "   " + what});
+    return fieldtext(fieldplace(w.cardline, w.field, w.large));
 }
 
-void wordstop(DeckReader& r, const WordAt& w, std::span<const WordCode> words, std::string_view what)
+std::string fieldtextat(const DeckReader& r, int i, bool large)
 {
-    const std::string card(rtrim(r.card));
-    std::vector<std::string> lines{" **Error: deck " + std::string(rtrim(r.deckname)) + ", line " + fmt_i(w.line, 0) +
-                                   ", " + card + " " + (w.large ? "large field " : "field ") + fmt_i(w.field, 0) +
-                                   ": unknown " + std::string(what) + " \"" + std::string(rtrim(w.text)) + "\""};
-    int code = 0;
-    if (setword(uppercase(w.text), words, code))
-        lines.push_back("   words are upper case: write " + std::string(rtrim(uppercase(w.text))));
-    // The words the field takes, in the order of its table, in lines of at most 80 columns.
-    std::vector<std::string> listed;
+    return fieldtext(fieldplace(r.cardline, i, large));
+}
+
+std::vector<std::string> wraplines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at + 1);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view word = text.substr(at, end - at);  // with its leading blank
+        if (!line.empty() && line.size() + word.size() > 80) {
+            lines.push_back(line);
+            line = "  ";
+        }
+        line += word;
+        at = end;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> wordlist(std::string_view head, std::span<const WordCode> words)
+{
+    std::vector<std::string> listed, lines;
     for (const WordCode& wc : words)
         if (!wc.word.empty() && std::find(listed.begin(), listed.end(), wc.word) == listed.end())
             listed.emplace_back(wc.word);
-    std::string line = "   " + card + " takes";
+    std::string line(head);
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const std::string item = " " + listed[i] + (i + 1 == listed.size() ? "" : i + 2 == listed.size() ? " or" : ",");
         if (line.size() + item.size() > 80) {
@@ -145,6 +157,37 @@ void wordstop(DeckReader& r, const WordAt& w, std::span<const WordCode> words, s
         line += item;
     }
     lines.push_back(line);
+    return lines;
+}
+
+void unknownword(DeckReader& r, const WordAt& w, std::string_view outcome, std::span<const WordCode> words)
+{
+    const std::string card(rtrim(r.card));
+    std::string where = " **Warning: line " + fmt_i(w.line, 0) + ", " + card + " " + wordplace(w) + ":";
+    // A blank field where the card needs a word (EQNEXT*) holds no word at all.
+    std::string what = allblank(w.text) ? "no word" : "unknown word \"" + visibletabs(rtrim(w.text)) + "\"";
+    what += (outcome.starts_with(':') ? "" : " ") + std::string(outcome);
+    // One line where it fits the 80 columns of the warnings file.
+    std::vector<std::string> lines;
+    if (where.size() + 1 + what.size() <= 80)
+        lines.push_back(where + " " + what);
+    else
+        lines.insert(lines.end(), {where, "   " + what});
+    if (!words.empty())
+        for (std::string& l : wordlist("   " + card + " " + wordplace(w) + " takes", words)) lines.push_back(std::move(l));
+    for (const std::string& l : lines) writewarn(r.ctx, l);
+}
+
+void wordstop(DeckReader& r, const WordAt& w, std::span<const WordCode> words, std::string_view what)
+{
+    const std::string card(rtrim(r.card));
+    std::vector<std::string> lines{" **Error: deck " + std::string(rtrim(r.deckname)) + ", line " + fmt_i(w.line, 0) +
+                                   ", " + card + " " + wordplace(w) + ": unknown " + std::string(what) + " \"" +
+                                   std::string(rtrim(w.text)) + "\""};
+    int code = 0;
+    if (setword(uppercase(w.text), words, code))
+        lines.push_back("   words are upper case: write " + std::string(rtrim(uppercase(w.text))));
+    for (std::string& l : wordlist("   " + card + " takes", words)) lines.push_back(std::move(l));
     stoprun(r.ctx, std::span<const std::string>(lines));
 }
 
@@ -154,7 +197,7 @@ std::optional<int> wordcode(DeckReader& r, const WordAt& w, std::span<const Word
     if (setword(w.text, words, code)) return code;
     if (allblank(w.text)) return std::nullopt;
     // A listed word written in lower case is the likeliest slip of all.
-    unknownword(r, w, setword(uppercase(w.text), words, code) ? "ignored (words are upper case)" : "ignored");
+    unknownword(r, w, setword(uppercase(w.text), words, code) ? "ignored (words are upper case)" : "ignored", words);
     return std::nullopt;
 }
 

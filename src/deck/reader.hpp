@@ -41,6 +41,7 @@ struct DeckReader {
     std::size_t pos = 0;                // index of the next line to read
     CardBuf cardbuf;
     std::int64_t lineno = 0;            // line number of the line in cardbuf
+    int cardline = 0;                   // the line in cardbuf among its card's lines (0 the card line)
     std::string card;                   // keyword of the card being handled (for messages)
     bool limitflag = false;
     std::vector<std::string> limitlines;  // the limit messages, for the screen at the stop
@@ -88,6 +89,15 @@ struct DeckReader {
     // the screen also gets once the deck's print level is known.
     int unknowncount = 0;
     std::vector<std::string> unknownwarnings;
+
+    // The cards read, by their keyword row: the deck line of the first and the number of
+    // them, for the warning on the cards the run's solution type does not read.
+    struct CardsRead {
+        std::int64_t first = 0;
+        int count = 0;
+    };
+    std::unordered_map<const void*, CardsRead> cardsread;
+    std::vector<const void*> cardsreadorder;  // the rows in the order their first card came
 
     // Deck-local counters and settings of the card handlers.
     int surfacecards = 0;               // SURFACE cards read so far
@@ -140,18 +150,34 @@ bool setword(std::string_view field, std::span<const WordCode> words, int& out);
 struct WordAt {
     std::string text;
     std::int64_t line = 0;
-    int field = 0;
+    int field = 0;       // its position on its line (1..8 small, 1..4 large)
     bool large = false;
+    int cardline = 0;    // its line among the card's lines (0 the card line)
 };
 
 // Field i of the line in cardbuf (large field i when `large`).
 WordAt wordat(const DeckReader& r, int i, bool large);
 
+// Where a word stood, as the card's page numbers the field ("field 4, columns 25-32").
+std::string wordplace(const WordAt& w);
+
+// Field i of the line in cardbuf, as the card's page numbers it (for messages).
+std::string fieldtextat(const DeckReader& r, int i, bool large);
+
 // A word its field does not take never changes a value silently: the card's rule for it
 // applies, and the warnings get one line naming the deck line, the card, the field and
 // the word, and what the card did with it (`outcome`; one that begins with ':' follows
-// the word directly).
-void unknownword(DeckReader& r, const WordAt& w, std::string_view outcome = "ignored");
+// the word directly); with the field's words, a second line lists the words it takes.
+void unknownword(DeckReader& r, const WordAt& w, std::string_view outcome = "ignored",
+                 std::span<const WordCode> words = {});
+
+// A text in lines of at most 80 columns, broken at blanks; the lines after the first are
+// indented as the message's second lines are (three blanks).
+std::vector<std::string> wraplines(std::string_view text);
+
+// The words a field takes, in the order of its table, after `head` ("   SURFACE field 4
+// takes"), in lines of at most 80 columns.
+std::vector<std::string> wordlist(std::string_view head, std::span<const WordCode> words);
 
 // A word its field does not take where the word decides what the whole run computes (the
 // solution type, the displacement component and the surface calculation of SOL): no rule

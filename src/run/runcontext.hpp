@@ -28,6 +28,7 @@
 #include "records/rec_syswfe.hpp"
 #include "platform/ifacelibs.hpp"
 #include "run/deckplaces.hpp"
+#include "run/deckrefs.hpp"
 
 namespace marvex {
 
@@ -78,6 +79,7 @@ struct RunContext : DeckRecords {
     bool outputincomplete = false;  // an output was left incomplete: End-of-Job ends with status 1
     CordNotes cordnotes;
     DeckPlaces deckplaces;  // where the deck's list entries stand (deckplaces.hpp)
+    DeckRefs deckrefs;      // the ids, ranges and names the deck's reference fields hold (deckrefs.hpp)
 
     bool reportopen() const { return io.isopen(units.report); }
 };

@@ -104,7 +104,7 @@ TEST_F(ReadAceqn, DeckNumberThatCannotBeReadStopsWithTheLine)
     EXPECT_FALSE(setup());
     EXPECT_NE(screen.find(" **Error: Input conversion error in deck "), std::string::npos) << screen;
     EXPECT_NE(screen.find(", line 3\n"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("   card ACEQN, field 2: \"1x      \" is not an integer"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("   card ACEQN, field 3, columns 17-24: \"1x      \" is not an integer"), std::string::npos) << screen;
 }
 
 TEST_F(ReadAceqn, ConstraintFileLines)

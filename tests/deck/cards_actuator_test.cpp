@@ -286,15 +286,15 @@ TEST(OptimiserCards, ConstraintRowsAtTheirLimit)
 TEST(ActuatorCards, BadNumbers)
 {
     testing::expectbadnumbers({
-        {"DLCOMB case", {card({"DLCOMB", "1", "x"})}, "line 1", "card DLCOMB, field 2"},
-        {"DLCOMB1 step", {card({"DLCOMB1", "1", "1", "1..5"})}, "line 1", "card DLCOMB1, field 3"},
-        {"ACTPRM genetic", {card({"ACTPRM", "", "1.5"})}, "line 1", "card ACTPRM, field 2"},
-        {"AFCASE bound", {card({"AFCASE", "1", "", "low"})}, "line 1", "card AFCASE, field 3"},
+        {"DLCOMB case", {card({"DLCOMB", "1", "x"})}, "line 1", "card DLCOMB, field 3, columns 17-24"},
+        {"DLCOMB1 step", {card({"DLCOMB1", "1", "1", "1..5"})}, "line 1", "card DLCOMB1, field 4, columns 25-32"},
+        {"ACTPRM genetic", {card({"ACTPRM", "", "1.5"})}, "line 1", "card ACTPRM, field 3, columns 17-24"},
+        {"AFCASE bound", {card({"AFCASE", "1", "", "low"})}, "line 1", "card AFCASE, field 4, columns 25-32"},
         {"SENSOR* continuation", {card({"SURFACE", "12"}), lcard({"SENSOR*", "12"}), lcard({"*", "n1"})}, "line 3",
-         "card SENSOR*, large field 1"},
-        {"ADSPRM integer setting", {card({"ADSPRM", "ITMAX", "2.5"})}, "line 1", "card ADSPRM, field 2"},
+         "card SENSOR*, field 6, columns 9-24"},
+        {"ADSPRM integer setting", {card({"ADSPRM", "ITMAX", "2.5"})}, "line 1", "card ADSPRM, field 3, columns 17-24"},
         {"ADSPRM real setting on a continuation", {card({"ADSPRM"}), card({"", "", "", "ZRO", "small"})}, "line 2",
-         "card ADSPRM, field 4"},
+         "card ADSPRM, line 2 field 5, columns 33-40"},
     });
 }
 

@@ -106,7 +106,7 @@ TEST(ArrayCards, NonNumericGridSize)
     DeckRun run({card({"HITOUT", "7"}), card({"", "many"}), kLine3});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.screen, "test.dat, line 2")) << run.screen;
-    EXPECT_TRUE(contains(run.screen, "card HITOUT, field 1")) << run.screen;
+    EXPECT_TRUE(contains(run.screen, "card HITOUT, line 2 field 2, columns 9-16")) << run.screen;
 }
 
 }  // namespace

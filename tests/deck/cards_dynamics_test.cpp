@@ -193,7 +193,7 @@ TEST(DynamicsCards, NonNumericFieldStops)
     DeckRun run({card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "five"})});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.screen.find("test.dat, line 2"), std::string::npos) << run.screen;
-    EXPECT_NE(run.screen.find("card HARMTYP, field 3"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("card HARMTYP, field 4, columns 25-32"), std::string::npos) << run.screen;
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(ForceVectorCards, CoefficientLineMustHoldNumbers)
     DeckRun run({card({"TABLED4", "3"}), card({"SOL", "HARM"})});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.screen, "test.dat, line 2")) << run.screen;
-    EXPECT_TRUE(contains(run.screen, "card TABLED4, field 1")) << run.screen;
+    EXPECT_TRUE(contains(run.screen, "card TABLED4, line 2 field 2, columns 9-16")) << run.screen;
 }
 
 }  // namespace

@@ -194,13 +194,13 @@ TEST(HeatmapCards, MapTablesAtTheirLimits)
 TEST(HeatmapCards, BadNumbers)
 {
     testing::expectbadnumbers({
-        {"QMAP2D real", {card({"QMAP2D", "1", "2", "x"})}, "line 1", "card QMAP2D, field 3"},
+        {"QMAP2D real", {card({"QMAP2D", "1", "2", "x"})}, "line 1", "card QMAP2D, field 4, columns 25-32"},
         {"QMAP2D second-line integer", {card({"QMAP2D", "1", "2"}), card({"", "CODEV", "", "1.5"})}, "line 2",
-         "card QMAP2D, field 3"},
+         "card QMAP2D, line 2 field 4, columns 25-32"},
         {"QMAP3D* second line", {lcard({"QMAP3D*", "1", "2"}), lcard({"", "1.", "1.", "1.", "ten"})}, "line 2",
-         "card QMAP3D*, large field 4"},
-        {"VOX3D axis line", {card({"VOX3D", "1", "2"}), card({"", "1.5"})}, "line 2", "card VOX3D, field 1"},
-        {"APERSCL", {card({"APERSCL", "1..5"})}, "line 1", "card APERSCL, field 1"},
+         "card QMAP3D*, field 9, columns 57-72"},
+        {"VOX3D axis line", {card({"VOX3D", "1", "2"}), card({"", "1.5"})}, "line 2", "card VOX3D, line 2 field 2, columns 9-16"},
+        {"APERSCL", {card({"APERSCL", "1..5"})}, "line 1", "card APERSCL, field 2, columns 9-16"},
     });
 }
 

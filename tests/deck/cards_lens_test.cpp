@@ -197,11 +197,11 @@ TEST(OpdCards, StoredValues)
 TEST(LensCards, BadNumbers)
 {
     testing::expectbadnumbers({
-        {"LENS steps", {card({"LENS", "3", "", "", "1", "2", "2.5"})}, "line 1", "card LENS, field 6"},
-        {"LENS continuation", {kLens, card({"", "x"})}, "line 2", "card LENS, field 1"},
-        {"LENMESH* continuation", {kLens, lcard({"LENMESH*", "3"}), lcard({"*", "1.5"})}, "line 3", "card LENMESH*, large field 1"},
-        {"OPDPRM1 steps", {card({"OPDPRM1", "", "", "ten"})}, "line 1", "card OPDPRM1, field 3"},
-        {"EVECD", {card({"EVECD", "1.", "y"})}, "line 1", "card EVECD, field 2"},
+        {"LENS steps", {card({"LENS", "3", "", "", "1", "2", "2.5"})}, "line 1", "card LENS, field 7, columns 49-56"},
+        {"LENS continuation", {kLens, card({"", "x"})}, "line 2", "card LENS, line 2 field 2, columns 9-16"},
+        {"LENMESH* continuation", {kLens, lcard({"LENMESH*", "3"}), lcard({"*", "1.5"})}, "line 3", "card LENMESH*, field 6, columns 9-24"},
+        {"OPDPRM1 steps", {card({"OPDPRM1", "", "", "ten"})}, "line 1", "card OPDPRM1, field 4, columns 25-32"},
+        {"EVECD", {card({"EVECD", "1.", "y"})}, "line 1", "card EVECD, field 3, columns 17-24"},
     });
 }
 

@@ -205,14 +205,14 @@ TEST(MaterialCards, TwoHundredMaterials)
 TEST(MaterialCards, BadNumbers)
 {
     testing::expectbadnumbers({
-        {"MAT identity", {card({"MAT", "five"})}, "line 1", "card MAT, field 1"},
-        {"MATN1 index", {kIso, card({"MATN1", "5", "1.5x"})}, "line 2", "card MATN1, field 2"},
+        {"MAT identity", {card({"MAT", "five"})}, "line 1", "card MAT, field 2, columns 9-16"},
+        {"MATN1 index", {kIso, card({"MATN1", "5", "1.5x"})}, "line 2", "card MATN1, field 3, columns 17-24"},
         {"MATSO3 continuation value", {card({"MAT", "5", "", "", "ORTHO"}), card({"MATSO3", "5"}), card({"", "", "", "q"})},
-         "line 3", "card MATSO3, field 3"},
+         "line 3", "card MATSO3, line 2 field 4, columns 25-32"},
         {"MATMED1* continuation", {lcard({"MATMED1*", "1."}), lcard({"*", "", "", "", "1.5"})}, "line 2",
-         "card MATMED1*, large field 4"},
+         "card MATMED1*, field 9, columns 57-72"},
         {"companion of an undefined material still has its numbers read", {card({"MATEO1", "9", "abc"})}, "line 1",
-         "card MATEO1, field 2"},
+         "card MATEO1, field 3, columns 17-24"},
     });
 }
 

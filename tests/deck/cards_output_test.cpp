@@ -171,7 +171,7 @@ TEST(OutputCards, NonNumericPlotField)
 {
     DeckRun run({card({"OUTPLOT", "1", "first"})});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(contains(run.screen, "card OUTPLOT, field 2")) << run.screen;
+    EXPECT_TRUE(contains(run.screen, "card OUTPLOT, field 3, columns 17-24")) << run.screen;
 }
 
 }  // namespace

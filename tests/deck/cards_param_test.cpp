@@ -63,7 +63,7 @@ TEST(ParamCards, NonNumericIntegerStops)
 {
     DeckRun run({card({"PARAM", "MAXPOL", "1.5"})});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.screen.find("card PARAM, field 2"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("card PARAM, field 3, columns 17-24"), std::string::npos) << run.screen;
 }
 
 }  // namespace

@@ -252,11 +252,11 @@ TEST(PolyInputCards, HitAndZernikeLimits)
 TEST(PolyInputCards, BadNumbers)
 {
     testing::expectbadnumbers({
-        {"DPPRM real", {kPolyinputS1, card({"DPPRM", "12", "", "", "", "r"})}, "line 2", "card DPPRM, field 5"},
-        {"DPINP* '*' line", {lcard({"DPINP*", "1", "12", "1", "1"}), lcard({"*", "a"})}, "line 2", "card DPINP*, large field 1"},
-        {"DPRB rotation", {card({"DPRB", "1", "12", "", "", "", "", "", "x"})}, "line 1", "card DPRB, field 8"},
-        {"DHINP second line", {card({"DHINP", "1", "12"}), card({"", "1.5"})}, "line 2", "card DHINP, field 1"},
-        {"DZINP terms", {card({"DZINP", "1", "12", "", "", "", "1.5"})}, "line 1", "card DZINP, field 6"},
+        {"DPPRM real", {kPolyinputS1, card({"DPPRM", "12", "", "", "", "r"})}, "line 2", "card DPPRM, field 6, columns 41-48"},
+        {"DPINP* '*' line", {lcard({"DPINP*", "1", "12", "1", "1"}), lcard({"*", "a"})}, "line 2", "card DPINP*, field 6, columns 9-24"},
+        {"DPRB rotation", {card({"DPRB", "1", "12", "", "", "", "", "", "x"})}, "line 1", "card DPRB, field 9, columns 65-72"},
+        {"DHINP second line", {card({"DHINP", "1", "12"}), card({"", "1.5"})}, "line 2", "card DHINP, line 2 field 2, columns 9-16"},
+        {"DZINP terms", {card({"DZINP", "1", "12", "", "", "", "1.5"})}, "line 1", "card DZINP, field 7, columns 49-56"},
     });
 }
 

@@ -140,22 +140,22 @@ TEST(RunControlCards, AWordSolDoesNotTakeStopsAtTheDeck)
     };
     const std::vector<Case> cases = {
         {"a solution type no table lists", card({"SOL", "FITT"}),
-         {" **Error: deck test.dat, line 2, SOL field 1: unknown solution type \"FITT\"",
+         {" **Error: deck test.dat, line 2, SOL field 2, columns 9-16: unknown solution type \"FITT\"",
           "   SOL takes FIT, ACT, HARM, RAND, TRAN, DNDT, DNDS, BIRE, DNDE, AERO, RACK,",
           "   STATE, MULTI, EQNGEN, MESH, SLUMP, SLOAD2D, SLOAD3D, COMP3D or ZMAP"}},
         {"a solution type in lower case", card({"SOL", "harm"}),
-         {" **Error: deck test.dat, line 2, SOL field 1: unknown solution type \"harm\"",
+         {" **Error: deck test.dat, line 2, SOL field 2, columns 9-16: unknown solution type \"harm\"",
           "   words are upper case: write HARM",
           "   SOL takes FIT, ACT, HARM, RAND, TRAN, DNDT, DNDS, BIRE, DNDE, AERO, RACK,",
           "   STATE, MULTI, EQNGEN, MESH, SLUMP, SLOAD2D, SLOAD3D, COMP3D or ZMAP"}},
         {"a displacement component", card({"SOL", "FIT", "", "NORMAL"}),
-         {" **Error: deck test.dat, line 2, SOL field 3: unknown displacement component \"NORMAL\"",
+         {" **Error: deck test.dat, line 2, SOL field 4, columns 25-32: unknown displacement component \"NORMAL\"",
           "   SOL takes SAG or NORM"}},
         {"a surface calculation, even where the type forces LIN", card({"SOL", "DNDT", "", "", "NONLIN"}),
-         {" **Error: deck test.dat, line 2, SOL field 4: unknown surface calculation \"NONLIN\"",
+         {" **Error: deck test.dat, line 2, SOL field 5, columns 33-40: unknown surface calculation \"NONLIN\"",
           "   SOL takes NONE, LIN, NL, NLTP or NLTG"}},
         {"the large form", lcard({"SOL*", "FIT", "", "", "LINEAR"}),
-         {" **Error: deck test.dat, line 2, SOL* large field 4: unknown surface calculation \"LINEAR\"",
+         {" **Error: deck test.dat, line 2, SOL* field 5, columns 57-72: unknown surface calculation \"LINEAR\"",
           "   SOL* takes NONE, LIN, NL, NLTP or NLTG"}},
     };
     for (const Case& c : cases) {

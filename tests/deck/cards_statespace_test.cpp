@@ -119,7 +119,7 @@ TEST(StateSpaceCards, DegreeOfFreedomDigitsMustBeDigits)
 {
     DeckRun run({card({"SSXNOD", "", "12X", "7"})});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(contains(run.screen, "card SSXNOD, field 2")) << run.screen;
+    EXPECT_TRUE(contains(run.screen, "card SSXNOD, field 3, columns 17-24")) << run.screen;
 }
 
 }  // namespace

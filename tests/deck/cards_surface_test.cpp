@@ -116,7 +116,7 @@ TEST(SurdefCards, NonNumericUnusedFieldStillStops)
 {
     DeckRun run({card({"SURDEF", "1", "100", "200", "abc"})});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.screen.find("card SURDEF, field 4"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("card SURDEF, field 5, columns 33-40"), std::string::npos) << run.screen;
 }
 
 }  // namespace

@@ -230,12 +230,25 @@ TEST(DroppedCards, FileListCardOfAnotherFormIsWarned)
     EXPECT_EQ(run.screen, ignored("DFFILE%", 2, "the DFOPT card before it asks for DFFILE1%"));
 }
 
+// A field by its position on the card line, "field 3" or "large field 2", as the messages
+// name it: by the card page's number, with its columns. A text that names its columns is
+// already named so (a field after the card line).
+std::string droppedcards_field(const std::string& field)
+{
+    if (field.find("columns") != std::string::npos) return field;
+    const bool large = field.rfind("large ", 0) == 0;
+    const int n = std::stoi(field.substr(field.rfind(' ') + 1));
+    const int width = large ? 16 : 8;
+    const int first = 9 + width * (n - 1);
+    return "field " + std::to_string(n + 1) + ", columns " + std::to_string(first) + "-" + std::to_string(first + width - 1);
+}
+
 // The warning for a word that its field does not take: one line, or two when it would not
-// fit 80 columns.
+// fit 80 columns; the lines of the words the field takes follow it.
 std::string badword(const std::string& card, int line, const std::string& field, const std::string& word,
                     const std::string& outcome = " ignored")
 {
-    std::string where = " **Warning: line " + std::to_string(line) + ", " + card + " " + field + ":";
+    std::string where = " **Warning: line " + std::to_string(line) + ", " + card + " " + droppedcards_field(field) + ":";
     std::string what = "unknown word \"" + word + "\"" + outcome;
     return where + (where.size() + 1 + what.size() <= 80 ? " " : "\n   ") + what + "\n";
 }
@@ -282,7 +295,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"SURGEOM shape", {s1, card({"SURGEOM", "1", "CONICAL", "100."})}, badword("SURGEOM", 2, "field 2", "CONICAL"),
          [](Rec c) { return c.surftab.geomtype[1]; }, 0},
         {"SURGEOM unit on its second line", {s1, card({"SURGEOM", "1", "CONIC", "100."}), card({"", "MILS"})},
-         badword("SURGEOM", 3, "field 1", "MILS"), [](Rec c) { return codeof(c.surftab.geomunit[1]); }, codeof(GeomUnit::NotGiven)},
+         badword("SURGEOM", 3, "line 2 field 2, columns 9-16", "MILS"), [](Rec c) { return codeof(c.surftab.geomunit[1]); }, codeof(GeomUnit::NotGiven)},
         {"SUROFF frame", {s1, card({"SUROFF", "1", "1.", "2.", "SAG", "0", "XCID"})}, badword("SUROFF", 2, "field 6", "XCID"),
          [](Rec c) { return codeof(c.surftab.offframe[1]); }, 0},
         {"SURAPER shape", {s1, card({"SURAPER", "1", "ELIPSE", "10."})}, badword("SURAPER", 2, "field 2", "ELIPSE"),
@@ -310,8 +323,8 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"HITOUT node word", {s1, card({"HITOUT", "1", "RSD", "", "", "NODES"}), card({""}), card({""})},
          badword("HITOUT", 2, "field 5", "NODES"), [](Rec c) { return c.hitreq.node[1]; }, 0},
         {"QMAP2D plot flag", {card({"QMAP2D", "1", "1"}), card({"", "ZEMAX", "YES"}), asmline("map.txt")},
-         badword("QMAP2D", 2, "field 2", "YES", " read as no plot"), [](Rec c) { return c.qmap2d.png[1]; }, 0},
-        {"CORDER sequence in lower case", {card({"CORDER", "5"}), card({"", "zyx", "RAD"})}, badword("CORDER", 2, "field 1", "zyx"),
+         badword("QMAP2D", 2, "line 2 field 3, columns 17-24", "YES", " read as no plot"), [](Rec c) { return c.qmap2d.png[1]; }, 0},
+        {"CORDER sequence in lower case", {card({"CORDER", "5"}), card({"", "zyx", "RAD"})}, badword("CORDER", 2, "line 2 field 2, columns 9-16", "zyx"),
          [](Rec c) { return codeof(c.cordcards.form[1]); }, 0},
         {"ADSPRM setting name", {card({"ADSPRM", "ITMAXX", "200"})}, badword("ADSPRM", 1, "field 1", "ITMAXX"),
          [](Rec c) { return c.optprm.ivalue[5]; }, 100},
@@ -326,14 +339,19 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"SYSWFE", {card({"SYSWFE", "YES", "OPTMODEL"})}, badword("SYSWFE", 1, "field 2", "OPTMODEL"),
          [](Rec c) { return codeof(c.sysopt.lomsrc); }, codeof(LomSource::None)},
         {"DHINP flag line", {s1, card({"DHINP", "1", "1"}), card({""}), asmline("map.txt"), card({"", "MAYBE"})},
-         badword("DHINP", 5, "field 1", "MAYBE"), [](Rec c) { return c.distinp.hitinp.flag[1]; }, 0},
+         badword("DHINP", 5, "line 4 field 2, columns 9-16", "MAYBE"), [](Rec c) { return c.distinp.hitinp.flag[1]; }, 0},
     };
     DeckRun run;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         run.read(c.deck);
         ASSERT_EQ(run.status, 0) << run.screen;
-        EXPECT_EQ(run.screen, c.warning);
+        // The warning, then the words the field takes where the field has a table of them.
+        ASSERT_EQ(run.screen.substr(0, c.warning.size()), c.warning);
+        const std::string rest = run.screen.substr(c.warning.size());
+        const std::size_t from = c.warning.find(", ") + 2;
+        const std::string field = c.warning.substr(from, c.warning.find(':', from) - from);
+        if (!rest.empty()) EXPECT_EQ(rest.find("   " + field + " takes "), 0u) << rest;
         EXPECT_EQ(c.got(run.ctx), c.want);
     }
 }
@@ -344,10 +362,13 @@ TEST(DroppedCards, WordWarningsNameTheLineAndFieldOfTheWord)
 {
     DeckRun run({kDroppedcardsS1, lcard({"SUROFF*", "1", "1.", "2.", "NORMAL"}), lcard({"*", "0", "FCID", "0.", "MIDDLE"})});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.screen, badword("SUROFF*", 2, "large field 4", "NORMAL") + badword("SUROFF*", 3, "large field 4", "MIDDLE"));
+    EXPECT_EQ(run.screen, badword("SUROFF*", 2, "large field 4", "NORMAL") +
+                              "   SUROFF* field 5, columns 57-72 takes SAG, NORM or CID\n" +
+                              badword("SUROFF*", 3, "field 9, columns 57-72", "MIDDLE") +
+                              "   SUROFF* field 9, columns 57-72 takes SPECIFY, CENTER or CENTROID\n");
     EXPECT_EQ(run.ctx.surftab.offframe[1], OffFrame::Fcid);
     run.read({lcard({"PARAM*", "DR3TEST", "YES"})});
-    EXPECT_EQ(run.screen, " **Warning: line 1, PARAM* large field 1:\n"
+    EXPECT_EQ(run.screen, " **Warning: line 1, PARAM* field 2, columns 9-24:\n"
                           "   unknown word \"DR3TEST\": card ignored (PARAM* takes DR3TEST*)\n");
 }
 
@@ -361,11 +382,11 @@ TEST(DroppedCards, IntegerTooLargeForItsFieldIsOutOfRange)
     // Eight columns hold no integer beyond the 32-bit range: only a large field can.
     const std::vector<Case> cases = {
         {"past the 32-bit range", lcard({"NCELL*", "10", "3000000000"}),
-         "card NCELL*, large field 2: \"3000000000      \" is out of range"},
-        {"negative", lcard({"NCELL*", "-3000000000"}), "card NCELL*, large field 1: \"-3000000000     \" is out of range"},
+         "card NCELL*, field 3, columns 25-40: \"3000000000      \" is out of range"},
+        {"negative", lcard({"NCELL*", "-3000000000"}), "card NCELL*, field 2, columns 9-24: \"-3000000000     \" is out of range"},
         {"sixteen digits", lcard({"NCELL*", "1", "9999999999999999"}),
-         "card NCELL*, large field 2: \"9999999999999999\" is out of range"},
-        {"not a number at all", card({"NCELL", "10", "1x2"}), "card NCELL, field 2: \"1x2     \" is not an integer"},
+         "card NCELL*, field 3, columns 25-40: \"9999999999999999\" is out of range"},
+        {"not a number at all", card({"NCELL", "10", "1x2"}), "card NCELL, field 3, columns 17-24: \"1x2     \" is not an integer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -167,10 +167,10 @@ TEST(Frame, ConversionErrorNamesFileLineCardAndField)
     DeckRun run({"$ title", card({"NCELL", "10", "1x2", "3"})});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.screen.find("test.dat, line 2"), std::string::npos) << run.screen;
-    EXPECT_NE(run.screen.find("card NCELL, field 2: \"1x2     \""), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("card NCELL, field 3, columns 17-24: \"1x2     \""), std::string::npos) << run.screen;
     DeckRun large({lcard({"NCELL*", "1", "2.5"})});
     EXPECT_EQ(large.status, 1);
-    EXPECT_NE(large.screen.find("large field 2"), std::string::npos) << large.screen;
+    EXPECT_NE(large.screen.find("card NCELL*, field 3, columns 25-40"), std::string::npos) << large.screen;
 }
 
 // A caller in the same process that names a deck that is not there gets the name as

@@ -50,11 +50,11 @@ TEST(DeckFields, ATabInsideANumberStopsWithTheTabShown)
     const std::string sol = card({"SOL", "DNDT", "0.0005"});
     const Case cases[] = {
         // Read as a blank, the tab made the VCID 10.
-        {"integer", withfield(surface, 4, "1\t0"), "   card SURFACE, field 4: \"1<TAB>0     \" has a tab inside its number"},
-        {"real before its point", withfield(sol, 2, "1\t."), "   card SOL, field 2: \"1<TAB>.     \" has a tab inside its number"},
-        {"real after its sign", withfield(sol, 2, "-\t1."), "   card SOL, field 2: \"-<TAB>1.    \" has a tab inside its number"},
+        {"integer", withfield(surface, 4, "1\t0"), "   card SURFACE, field 5, columns 33-40: \"1<TAB>0     \" has a tab inside its number"},
+        {"real before its point", withfield(sol, 2, "1\t."), "   card SOL, field 3, columns 17-24: \"1<TAB>.     \" has a tab inside its number"},
+        {"real after its sign", withfield(sol, 2, "-\t1."), "   card SOL, field 3, columns 17-24: \"-<TAB>1.    \" has a tab inside its number"},
         {"large field", lcard({"NCELL*", "1\t2", "3"}),
-         "   card NCELL*, large field 1: \"1<TAB>2" + std::string(13, ' ') + "\" has a tab inside its number"},
+         "   card NCELL*, field 2, columns 9-24: \"1<TAB>2" + std::string(13, ' ') + "\" has a tab inside its number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +86,7 @@ TEST(DeckFields, WordsAndKeywordsWithATabShowIt)
     DeckRun run({withfield(card({"SURFACE", "2", "EXIT", "", "10"}), 3, "PROP\t"), "FITPOLY\t2       ZRN     4       4"});
     EXPECT_EQ(run.status, 0) << run.screen;
     const std::vector<std::string> w = screenlines(run.screen);
-    EXPECT_TRUE(hasline(w, " **Warning: line 1, SURFACE field 3: unknown word \"PROP<TAB>\" ignored")) << run.screen;
+    EXPECT_TRUE(hasline(w, " **Warning: line 1, SURFACE field 4, columns 25-32:")) << run.screen;
     EXPECT_TRUE(hasrun(w, {" **Warning: deck test.dat, line 2, not read:",
                            "   \"FITPOLY<TAB>\" is no card keyword (blanks, not a tab, after FITPOLY)"}))
         << run.screen;

@@ -144,7 +144,7 @@ TEST(DeckEndToEnd, BadNumberNamesTheDeckLine)
     auto run = runbinary(dir.path, {"bad.dat"});
     EXPECT_EQ(run.status, 1);
     std::string expect = " **Error: Input conversion error in deck bad.dat, line 3\n"
-                         "   card SOL, field 2: \"0.6x    \" is not a real number\n";
+                         "   card SOL, field 3, columns 17-24: \"0.6x    \" is not a real number\n";
     EXPECT_EQ(run.screen, expect);
     EXPECT_EQ(readfile(dir.path / "bad.fit"), expect);
 }

@@ -263,7 +263,7 @@ TEST(DeckRangesEndToEnd, ATabInsideANumberOfTheDeckStops)
     EXPECT_EQ(run.status, 1) << run.screen;
     EXPECT_TRUE(has(run.screen, " **Error: Input conversion error in deck slab.dat, line " +
                                     std::to_string(run.lineof("SURFACE 2       EXIT    PROP    1\t0")) +
-                                    "\n   card SURFACE, field 4: \"1<TAB>0     \" has a tab inside its number\n"))
+                                    "\n   card SURFACE, field 5, columns 33-40: \"1<TAB>0     \" has a tab inside its number\n"))
         << run.screen;
 }
 

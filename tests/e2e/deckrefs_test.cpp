@@ -79,10 +79,10 @@ TEST(DeckReferences, EveryNameThatNamesNothingStopsOrIsWarned)
     const std::vector<DeckrefsCase> cases = {
         // The run-control cards.
         {"a solution type no table lists", "fit", "example.dat", {{"SOL     FIT", "SOL     FITT    .6328E-3SAG     LIN"}}, 1,
-         W::Screen, " **Error: deck example.dat, line 4, SOL field 1: unknown solution type \"FITT\"\n"},
+         W::Screen, " **Error: deck example.dat, line 4, SOL field 2, columns 9-16: unknown solution type \"FITT\"\n"},
         {"a surface calculation no table lists", "fit", "example.dat",
          {{"SOL     FIT", "SOL     FIT     .6328E-3SAG     LINEAR"}}, 1, W::Screen,
-         " **Error: deck example.dat, line 4, SOL field 4: unknown surface calculation \"LINEAR\"\n"
+         " **Error: deck example.dat, line 4, SOL field 5, columns 33-40: unknown surface calculation \"LINEAR\"\n"
          "   SOL takes NONE, LIN, NL, NLTP or NLTG\n"},
         {"no OUTNAME% card", "fit", "example.dat", {{"OUTNAME%", ""}}, 1, W::Screen,
          " **Error: no OUTNAME% card gives the job name\n"},

@@ -1,0 +1,192 @@
+// The pass over the deck's references (see resolverefs.hpp): the outcome of a value that
+// names nothing, and the lookups of the deck's own targets.
+#include "deck/resolverefs.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "common/fortran_format.hpp"
+#include "deck/cardtables.hpp"
+#include "deck/checkoptions_steps.hpp"
+#include "deck/codes.hpp"
+#include "run/runcontext.hpp"
+
+namespace marvex {
+
+namespace {
+
+std::string resolverefs_sol(const RunContext& ctx)
+{
+    return "SOL " + std::string(wordof(soltypewords, codeof(ctx.runcontrol.soltype)));
+}
+
+// Why a run that does not use the field passes it over.
+std::string resolverefs_unusedwhy(const RunContext& ctx, const RefRow& row)
+{
+    if (!row.uses.has(ctx.runcontrol.soltype)) return resolverefs_sol(ctx) + " does not use it";
+    return "the run does not use it";
+}
+
+// The lines of the second line on: the giver, then what the run does with the field.
+std::vector<std::string> resolverefs_because(const RefNote& note, std::string_view tail)
+{
+    const RefKindText& t = refkindtext(note.row->kind);
+    std::string line = "   " + std::string(t.giver);
+    if (!tail.empty()) line += "; " + std::string(tail);
+    std::vector<std::string> out;
+    // Lines of the warnings file hold 80 columns: a long reason goes on a line of its own.
+    if (line.size() <= 80 || tail.empty()) {
+        out.push_back(line);
+    } else {
+        out.push_back("   " + std::string(t.giver) + ";");
+        out.push_back("   " + std::string(tail));
+    }
+    return out;
+}
+
+void resolverefs_warn(RunContext& ctx, const std::vector<std::string>& lines)
+{
+    writewarn(ctx, "  ");
+    for (const std::string& l : lines) writewarn(ctx, l);
+}
+
+}  // namespace
+
+std::string refwhere(const RefNote& note)
+{
+    std::string out = note.card + " on deck line " + fmt_i(note.line, 0);
+    if (note.place.field > 0) out += ", " + fieldtext(note.place);
+    return out;
+}
+
+std::string refwhat(const RefNote& note)
+{
+    const RefKindText& t = refkindtext(note.row->kind);
+    if (!note.name.empty()) return std::string(t.noun) + " \"" + note.name + "\"";
+    if (note.first == note.last) return std::string(t.noun) + " " + fmt_i(note.first, 0);
+    return "a " + std::string(t.noun) + " in " + fmt_i(note.first, 0) + " to " + fmt_i(note.last, 0);
+}
+
+std::vector<std::string> resolverefs(RunContext& ctx, RefPhase phase,
+                                     const std::function<bool(const RefNote&)>& defined)
+{
+    std::vector<std::string> stops;
+    for (const RefNote& note : ctx.deckrefs.notes) {
+        const RefRow& row = *note.row;
+        if (row.kind == RefKind::None || refkindtext(row.kind).phase != phase) continue;
+        if (refisnone(note) || defined(note)) continue;
+        const std::string head = refwhere(note) + ": " + refwhat(note) + " is not defined";
+        if (!refused(ctx, row)) {
+            std::vector<std::string> lines{" **Warning: " + head};
+            for (std::string& l : resolverefs_because(note, resolverefs_unusedwhy(ctx, row))) lines.push_back(std::move(l));
+            resolverefs_warn(ctx, lines);
+            continue;
+        }
+        if (row.miss == RefMiss::Ignored) {
+            resolverefs_warn(ctx, {" **Warning: " + note.card + " card on deck line " + fmt_i(note.line, 0) + " ignored:",
+                                   "   no " + refwhat(note) + " is defined in the deck"});
+            continue;
+        }
+        std::vector<std::string> lines{(row.miss == RefMiss::Warn ? " **Warning: " : " **Error: ") + head};
+        for (std::string& l : resolverefs_because(note, row.note)) lines.push_back(std::move(l));
+        if (row.miss == RefMiss::Warn) {
+            resolverefs_warn(ctx, lines);
+        } else if (phase == RefPhase::Deck) {
+            resolverefs_warn(ctx, lines);
+            ctx.cardcounts.inputerror = 1;
+        } else {
+            stops.insert(stops.end(), lines.begin(), lines.end());
+        }
+    }
+    return stops;
+}
+
+namespace {
+
+// The ids one kind of the deck's definitions gives.
+struct ResolverefsDeckIds {
+    std::unordered_set<std::int64_t> surfaces, segments, lenses, datumsets, materials, tables, ndsp, sellmn, sellm,
+        dndtdsp, vectors, functions, mcvars, cords;
+    std::unordered_set<std::string> filecards;
+};
+
+template <class Tab>
+void resolverefs_add(std::unordered_set<std::int64_t>& out, const Tab& ids, int count)
+{
+    const int n = std::clamp(count, 0, static_cast<int>(Tab::capacity));
+    for (int k = 1; k <= n; ++k) out.insert(ids[static_cast<std::size_t>(k)]);
+}
+
+ResolverefsDeckIds resolverefs_deckids(const RunContext& ctx)
+{
+    const CardCounts& cc = ctx.cardcounts;
+    ResolverefsDeckIds d;
+    const int nslot = std::clamp(cc.nslot, 0, static_cast<int>(kMaxSlots));
+    for (int k = 1; k <= nslot; ++k) {
+        const int id = ctx.surftab.id[static_cast<std::size_t>(k)];
+        if (k <= cc.nsurf + cc.nseg) d.surfaces.insert(id);
+        else if (id >= ctx.datumbase) d.datumsets.insert(id - ctx.datumbase);
+    }
+    resolverefs_add(d.segments, ctx.segtab.segid, cc.nseg);
+    resolverefs_add(d.lenses, ctx.lenstab.id, cc.lens);
+    resolverefs_add(d.materials, ctx.matprop.matid, cc.nmat);
+    resolverefs_add(d.tables, ctx.tabdata.id, cc.table);
+    resolverefs_add(d.ndsp, ctx.ndsp.id, cc.ndsp);
+    resolverefs_add(d.sellmn, ctx.sellmn.id, cc.sellmn);
+    resolverefs_add(d.sellm, ctx.sellmtab.id, cc.sellm);
+    resolverefs_add(d.dndtdsp, ctx.dndtdsp.id, cc.dndtdsp);
+    resolverefs_add(d.vectors, ctx.vectab.id, cc.vector);
+    resolverefs_add(d.functions, ctx.tabled4.id, cc.tabled4);
+    resolverefs_add(d.functions, ctx.cosfun.id, cc.cosine);
+    resolverefs_add(d.mcvars, ctx.mcvar.id, cc.mcvar);
+    resolverefs_add(d.cords, ctx.cordcards.cid, cc.cord);
+    for (const std::string& line : ctx.decklines) {
+        std::string_view kw = std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 8));
+        if (std::size_t pct = kw.find('%'); pct != std::string_view::npos) d.filecards.insert(std::string(kw.substr(0, pct + 1)));
+    }
+    return d;
+}
+
+bool resolverefs_inset(const std::unordered_set<std::int64_t>& ids, const RefNote& note)
+{
+    // A range holds an id when one of its ids is given; ranges are short lists of a deck,
+    // the sets hold what the deck gave, so the smaller side is walked.
+    if (note.last - note.first < static_cast<std::int64_t>(ids.size())) {
+        for (std::int64_t id = note.first; id <= note.last; ++id)
+            if (ids.count(id) != 0) return true;
+        return false;
+    }
+    return std::any_of(ids.begin(), ids.end(), [&](std::int64_t id) { return id >= note.first && id <= note.last; });
+}
+
+bool resolverefs_defined(const ResolverefsDeckIds& d, const RefNote& note)
+{
+    switch (note.row->kind) {
+    case RefKind::Surface: return resolverefs_inset(d.surfaces, note);
+    case RefKind::Segment: return resolverefs_inset(d.segments, note);
+    case RefKind::Lens: return resolverefs_inset(d.lenses, note);
+    case RefKind::DatumSet: return resolverefs_inset(d.datumsets, note);
+    case RefKind::Material: return resolverefs_inset(d.materials, note);
+    case RefKind::Table: return resolverefs_inset(d.tables, note);
+    case RefKind::Ndsp: return resolverefs_inset(d.ndsp, note);
+    case RefKind::Sellmn: return resolverefs_inset(d.sellmn, note);
+    case RefKind::Sellm: return resolverefs_inset(d.sellm, note);
+    case RefKind::Dndtdsp: return resolverefs_inset(d.dndtdsp, note);
+    case RefKind::Vector: return resolverefs_inset(d.vectors, note);
+    case RefKind::Function: return resolverefs_inset(d.functions, note);
+    case RefKind::McVar: return resolverefs_inset(d.mcvars, note);
+    case RefKind::DeckCord: return resolverefs_inset(d.cords, note);
+    case RefKind::FileCard: return d.filecards.count(note.name) != 0;
+    default: return true;  // judged in another phase
+    }
+}
+
+}  // namespace
+
+void resolvedeckrefs(RunContext& ctx)
+{
+    const ResolverefsDeckIds ids = resolverefs_deckids(ctx);
+    resolverefs(ctx, RefPhase::Deck, [&](const RefNote& note) { return resolverefs_defined(ids, note); });
+}
+
+}  // namespace marvex
