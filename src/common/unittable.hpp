@@ -1,5 +1,6 @@
 // Fixed channel numbers of every file role. The same number always means the same file
-// role for the whole run; routines open, read, write and close files by these numbers.
+// role for the whole run; routines open, read, write and close files by these numbers. A
+// few numbers serve several roles that no one run has at once (26, 71, 88, 101).
 #pragma once
 
 namespace marvex {
@@ -57,6 +58,11 @@ struct UnitTable {
     int xo1 = 70, xo2 = 71, xo3 = 72;
     int losssurf = 73;
     int mcscr = 75;
+    int mcgam = 101;       // <job>_gam.csv, the Monte Carlo trial sets (FIT and ACT runs)
+    int mcmco = 102;       // <job>_mco.csv, the Monte Carlo trial results
+    int mccump = 103;      // <job>_cump.csv, the Monte Carlo cumulative probability tables
+    int voxel = 101;       // the voxel file of a VOX3D entry (SLOAD3D runs without flux maps)
+    int hitmap = 101;      // the flux map file of a heat-load card (SLOAD2D, SLOAD3D, COMP3D runs)
     int arrscr = 76;
     int cfdscr = 77;
     int densscr = 78;

@@ -29,8 +29,6 @@ namespace marvex {
 
 namespace {
 
-constexpr int kVoxelUnit = 101;
-
 std::string qvox_int(std::int64_t v, int w)
 {
     std::string s = fmt_i(v, w);
@@ -92,15 +90,15 @@ void qvox_readfred(RunContext& ctx, const std::string& fname, VoxGrid& v)
         std::int64_t got = 0;
         bool slash = false;
         while (got < v.nx && !slash) {
-            if (!ctx.io.read(kVoxelUnit, line))
-                stoprun(ctx, {" **Error: voxel file " + fname + " ends after line " + fmt_i(ctx.io.lineno(kVoxelUnit), 0) +
+            if (!ctx.io.read(ctx.units.voxel, line))
+                stoprun(ctx, {" **Error: voxel file " + fname + " ends after line " + fmt_i(ctx.io.lineno(ctx.units.voxel), 0) +
                               " before its " + fmt_i(v.nx * v.ny * v.nz, 0) + " values are read"});
             for (const std::string& t : listvalues(line, &slash)) {
                 if (got == v.nx) break;
                 double x = 0.0;
                 if (!readreal(t, 0, x) || !std::isfinite(x))
                     stoprun(ctx, {" **Error: \"" + t + "\" is not a number in voxel file " + fname + ", line " +
-                                  fmt_i(ctx.io.lineno(kVoxelUnit), 0)});
+                                  fmt_i(ctx.io.lineno(ctx.units.voxel), 0)});
                 v.p[at + static_cast<std::size_t>(got++)] = x;
             }
         }
@@ -424,11 +422,11 @@ void qvoxload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
         const auto e = static_cast<std::size_t>(d);
         VoxGrid v = qvox_grid(ctx, d);
         const std::string fname(rtrim(vx.file[e]));
-        ctx.io.close(kVoxelUnit);
+        ctx.io.close(ctx.units.voxel);
         std::string why = "no file name is given";
-        if (fname.empty() || !ctx.io.open(kVoxelUnit, fname, FileStatus::Old, FileForm::Formatted, &why))
+        if (fname.empty() || !ctx.io.open(ctx.units.voxel, fname, FileStatus::Old, FileForm::Formatted, &why))
             stoprun(ctx, {" **Error: the voxel file can NOT be opened: " + fname, "   " + why});
-        ctx.io.rewind(kVoxelUnit);
+        ctx.io.rewind(ctx.units.voxel);
 
         int pos = 0;
         for (int l = 1; l <= ctx.cardcounts.lens; ++l)
@@ -458,7 +456,7 @@ void qvoxload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
                               "  Scale factors on  Length =" + qvox_e(vx.xscale[e]) + " QLoad  =" + qvox_e(vx.qscale[e])});
         }
         qvox_readfred(ctx, fname, v);
-        ctx.io.close(kVoxelUnit);
+        ctx.io.close(ctx.units.voxel);
         std::fill(load.begin(), load.end(), 0.0);
 
         VoxLens lens;

@@ -29,13 +29,13 @@ struct FluenceFile {
 
     bool next()
     {
-        while (ctx.io.read(kHitMapUnit, line)) {
+        while (ctx.io.read(ctx.units.hitmap, line)) {
             if (skipbang && !line.empty() && line[0] == '!') continue;
             return true;
         }
         return false;
     }
-    std::string where() const { return "hit-map file " + name + ", line " + fmt_i(ctx.io.lineno(kHitMapUnit), 0); }
+    std::string where() const { return "hit-map file " + name + ", line " + fmt_i(ctx.io.lineno(ctx.units.hitmap), 0); }
 };
 
 [[noreturn]] void fluence_notnumber(const FluenceFile& f, std::string_view text)
@@ -46,7 +46,7 @@ struct FluenceFile {
 [[noreturn]] void fluence_eof(const FluenceFile& f)
 {
     stoprun(f.ctx, {"  **Error, hit end-of-file reading hitmap",
-                    " **Error: hit-map file " + f.name + " ends after line " + fmt_i(f.ctx.io.lineno(kHitMapUnit), 0) +
+                    " **Error: hit-map file " + f.name + " ends after line " + fmt_i(f.ctx.io.lineno(f.ctx.units.hitmap), 0) +
                         " before its grid is complete"});
 }
 
@@ -282,11 +282,11 @@ HitMap readfluence(RunContext& ctx, const FluenceRequest& rq)
 {
     if (rq.kind != kHitMapPlain && rq.kind != kHitMapFluence) return HitMap{};
     FluenceFile f{ctx, std::string(rtrim(rq.fname)), false, {}};
-    ctx.io.close(kHitMapUnit);
+    ctx.io.close(ctx.units.hitmap);
     std::string why = "no file name is given";
-    if (f.name.empty() || !ctx.io.open(kHitMapUnit, f.name, FileStatus::Old, FileForm::Formatted, &why))
+    if (f.name.empty() || !ctx.io.open(ctx.units.hitmap, f.name, FileStatus::Old, FileForm::Formatted, &why))
         stoprun(ctx, {" **Error: the hit-map file can NOT be opened: " + f.name, "   " + why});
-    ctx.io.rewind(kHitMapUnit);
+    ctx.io.rewind(ctx.units.hitmap);
     HitMap m = rq.kind == kHitMapPlain ? fluence_plain(f, rq.scale) : fluence_zemax(f, rq.echo, rq.scale);
     refinehitmap(ctx, m, rq.ndivx, rq.ndivy, f.name);
     return m;

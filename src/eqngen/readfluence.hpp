@@ -19,9 +19,6 @@ namespace marvex {
 
 struct RunContext;
 
-// The channel the map file is read on; it is left open for the caller.
-inline constexpr int kHitMapUnit = 101;
-
 // File kinds of the heat-load cards: CODEV plain grid file, ZEMAX fluence map.
 inline constexpr int kHitMapPlain = 0;
 inline constexpr int kHitMapFluence = 1;
@@ -48,6 +45,7 @@ struct FluenceRequest {
     std::string fname;        // trailing blanks are not part of the name
 };
 
+// The file is read on the channel `hitmap` of the unit table and left open for the caller.
 HitMap readfluence(RunContext& ctx, const FluenceRequest& rq);
 
 // Bilinear refinement: every grid interval along x split into ndivx parts and along y into

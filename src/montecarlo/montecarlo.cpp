@@ -85,10 +85,11 @@ void montecarlo(RunContext& ctx, const McInput& in)
         return;
     }
     const std::string stem = jobstem(ctx);
-    montecarlo_open(ctx, kMcGamUnit, stem + "_gam.csv");
-    montecarlo_open(ctx, kMcMcoUnit, stem + "_mco.csv");
-    montecarlo_open(ctx, kMcCumpUnit, stem + "_cump.csv");
-    const McFiles files{kMcMcoUnit, kMcCumpUnit};
+    const int gam = ctx.units.mcgam, mco = ctx.units.mcmco, cump = ctx.units.mccump;
+    montecarlo_open(ctx, gam, stem + "_gam.csv");
+    montecarlo_open(ctx, mco, stem + "_mco.csv");
+    montecarlo_open(ctx, cump, stem + "_cump.csv");
+    const McFiles files{mco, cump};
 
     const McVarList v = mcvarlist(ctx);
     // The trial sets and one block's columns stay in memory: their size is checked first.
@@ -105,18 +106,18 @@ void montecarlo(RunContext& ctx, const McInput& in)
     const McCaseMatch match = mcmatchcases(ctx, v, *in.cases, ra.ndt, ra.nat, set);
     const std::vector<double> unit = mcunitfactors(v, match);
 
-    mcwritegamhead(ctx, kMcGamUnit, v);
+    mcwritegamhead(ctx, gam, v);
     McConTab con;
     const bool constrained = ctx.cardcounts.mccon > 0 && set.usecon == 1;
     if (constrained) {
         con = readmccon(ctx, ctx.cardcounts.mccon, v.id);
         mcreportconstraints(ctx, con);
     }
-    const McTrials trials = mcdrawtrials(ctx, set, v, constrained ? &con : nullptr, gen, kMcGamUnit);
+    const McTrials trials = mcdrawtrials(ctx, set, v, constrained ? &con : nullptr, gen, gam);
     if (trials.n == 0) {
         writewarn(ctx, {" ", "  **Warning: no Monte Carlo trial set met the constraints: no trial results are written"});
     } else {
-        mcvariablestatistics(ctx, set, v, trials, kMcGamUnit);
+        mcvariablestatistics(ctx, set, v, trials, gam);
         const int nslot = ctx.cardcounts.nslot;
         std::vector<McSlotFit> fits = montecarlo_fits(ctx, in, v, match, unit, set, nslot);
         const std::vector<SlotRange> ranges = slotranges(*in.data.grids, nslot);
@@ -169,9 +170,9 @@ void montecarlo(RunContext& ctx, const McInput& in)
     }
     // Disposal: the case files only with write-cases YES, the table only when asked for.
     const CloseMode cases = set.writecsv == McWriteCsv::No ? CloseMode::Delete : CloseMode::Keep;
-    ctx.io.close(kMcMcoUnit, cases);
-    ctx.io.close(kMcGamUnit, cases);
-    ctx.io.close(kMcCumpUnit, set.writecump == 1 ? CloseMode::Keep : CloseMode::Delete);
+    ctx.io.close(mco, cases);
+    ctx.io.close(gam, cases);
+    ctx.io.close(cump, set.writecump == 1 ? CloseMode::Keep : CloseMode::Delete);
 }
 
 }  // namespace marvex

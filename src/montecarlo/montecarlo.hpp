@@ -23,9 +23,6 @@ struct RunContext;
 struct CaseTab;
 struct ZmxRun;
 
-// Channels of the result files.
-inline constexpr int kMcGamUnit = 101, kMcMcoUnit = 102, kMcCumpUnit = 103;
-
 struct McInput {
     McRunData data;
     const CaseTab* cases = nullptr;

@@ -1,7 +1,9 @@
 // Fit report of a slot.
 #include "poly/polywrite.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,28 @@ namespace marvex {
 namespace {
 
 const std::string kDashRule = "  " + std::string(78, '-');
+
+// A polarisation whose Ex^2 + Ey^2 is not above this is no polarisation (as in the
+// stress-optic integration).
+constexpr double kPolywriteEvecTol = 1e-6;
+
+// The electric-field vector of the light entering the lens whose entrance surface is the
+// fitted slot: the lens's own (EVECL), else the default (EVECD), normalised as the
+// stress-optic integration uses it; 0, 0 when the slot is no lens entrance or neither is set.
+std::array<double, 2> polywrite_evector(const RunContext& ctx, int slot)
+{
+    const int nlens = std::min(ctx.cardcounts.lens, static_cast<int>(kMaxLens));
+    for (int l = 1; l <= nlens; ++l) {
+        const auto sl = static_cast<std::size_t>(l);
+        if (ctx.lenstab.sid1[sl] != slot) continue;
+        for (const Vec<2>& e : {ctx.lenstab.evec[sl], ctx.opdopt.evecdef}) {
+            const double s = e[0] * e[0] + e[1] * e[1];
+            if (s > kPolywriteEvecTol) return {e[0] / std::sqrt(s), e[1] / std::sqrt(s)};
+        }
+        return {0.0, 0.0};
+    }
+    return {0.0, 0.0};
+}
 const std::string kEqualRule = "  " + std::string(78, '=');
 
 const char* writerheader(int mode, SolType soltype, const char** note)
@@ -190,6 +214,11 @@ void polywrite(RunContext& ctx, int unit, int mode, const PolyWriteSlot& ws, con
             default: break;
             }
             ctx.io.write(unit, "(5X,A,'Radial position (r)')", {fit});
+            if (soltype == SolType::Dnds) {
+                const std::array<double, 2> e = polywrite_evector(ctx, ws.slot);
+                if (e[0] * e[0] + e[1] * e[1] > kPolywriteEvecTol)
+                    ctx.io.write(unit, "(5X,'Input E vector=',2F10.5)", {e[0], e[1]});
+            }
             continue;
         }
         normalisation(ctx.io, unit, ws.type, ws.rn, ws.r2);

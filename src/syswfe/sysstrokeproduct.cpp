@@ -139,3 +139,5 @@ void sysstrokeproduct(const double* const* src, std::int64_t nu, const double* c
 }
 
 }  // namespace marvex
+
+#undef MARVEX_STROKE_SIMD

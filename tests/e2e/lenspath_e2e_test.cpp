@@ -53,10 +53,10 @@ std::vector<std::string> lenspathe2e_bdf()
     return l;
 }
 
-// One CHEXA strain block, every value the same.
-std::vector<std::string> lenspathe2e_pch(double e)
+// One CHEXA strain (or stress) block, every value the same.
+std::vector<std::string> lenspathe2e_pch(double e, const char* kind = "$ELEMENT STRAINS")
 {
-    std::vector<std::string> pch = {"$TITLE   =LOAD", "$SUBTITLE=", "$LABEL   =", "$ELEMENT STRAINS", "$REAL OUTPUT",
+    std::vector<std::string> pch = {"$TITLE   =LOAD", "$SUBTITLE=", "$LABEL   =", kind, "$REAL OUTPUT",
                                     "$SUBCASE ID =           1", fmt("(A,I12)", {"$ELEMENT TYPE =", 67})};
     for (int eid : {101, 102}) {
         pch.push_back(fmt("(I10,10X,I8,A)", {eid, 0, "GRID CS  8 GP"}));
@@ -108,6 +108,57 @@ TEST(LensPathEndToEnd, StrainOpticRunIntegratesFitsAndEndsNormally)
     EXPECT_NE(run.screen.find("  Begin dnde integration solid#  ="), std::string::npos) << run.screen;
     EXPECT_EQ(rep.find("NOT found"), std::string::npos) << rep;
     EXPECT_NE(run.screen.find("   Begin Polynomial Fit"), std::string::npos) << run.screen;
+}
+
+// The fit report of a stress-optic run names the polarisation the paths were integrated
+// with, right after its "Fit:" line: the lens's own EVECL vector or the EVECD default,
+// normalised; a run without one (or with one of Ex^2 + Ey^2 not above 1E-6) and a
+// birefringence run write no such line.
+TEST(LensPathEndToEnd, StressOpticFitReportNamesTheInputEVector)
+{
+    struct Row {
+        const char* what;
+        const char* sol;
+        std::vector<std::string> cards;
+        const char* line;  // the line after the Fit: line, "" for none
+    };
+    const std::vector<Row> rows = {
+        {"no polarisation", "DNDS", {}, ""},
+        {"EVECL along x", "DNDS", {card({"EVECL", "1", "1.", "0."})}, "     Input E vector=   1.00000   0.00000"},
+        {"EVECL normalised", "DNDS", {card({"EVECL", "1", "3.", "4."})}, "     Input E vector=   0.60000   0.80000"},
+        {"EVECD default", "DNDS", {card({"EVECD", "0.", "-2."})}, "     Input E vector=   0.00000  -1.00000"},
+        {"tiny EVECL takes EVECD", "DNDS", {card({"EVECL", "1", ".0005", ".0005"}), card({"EVECD", "1.", "1."})},
+         "     Input E vector=   0.70711   0.70711"},
+        {"tiny EVECL alone", "DNDS", {card({"EVECL", "1", ".0005", ".0005"})}, ""},
+        {"birefringence", "BIRE", {card({"EVECL", "1", "1.", "0."})}, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TempDir dir;
+        writelines(dir.path / "lens.bdf", lenspathe2e_bdf());
+        writelines(dir.path / "lens.pch", lenspathe2e_pch(-10.0, "$ELEMENT STRESSES"));
+        std::vector<std::string> deck = lenspathe2e_deck(r.sol);
+        deck[7] = card({"MAT", "5", "GLASS", "ISO", "ISO", "NONE", "NONE", "NONE"});
+        deck[9] = card({"MATSO1", "5", "5.-7", "3.-6"});
+        deck.insert(deck.end(), r.cards.begin(), r.cards.end());
+        writelines(dir.path / "lens.dat", deck);
+        const BinaryRun run = runbinary(dir.path, {"lens.dat"});
+        const std::string rep = readfile(dir.path / "lens.fit");
+        ASSERT_EQ(run.status, 0) << run.screen << rep;
+        const std::string fit = std::string(r.sol) == "DNDS" ? "     Fit: dn/ds OPD vs Radial position (r)"
+                                                             : "     Fit: BIR vs Radial position (r)";
+        const std::size_t at = rep.find(fit);
+        ASSERT_NE(at, std::string::npos) << rep;
+        // The report's lines are blank-padded: the line after the Fit: line, less its blanks.
+        const std::size_t from = rep.find('\n', at) + 1;
+        std::string next = rep.substr(from, rep.find('\n', from) - from);
+        next.erase(next.find_last_not_of(' ') + 1);
+        if (*r.line != '\0') {
+            EXPECT_EQ(next, r.line) << rep.substr(at, 300);
+        } else {
+            EXPECT_EQ(rep.find("Input E vector="), std::string::npos) << rep.substr(at, 300);
+        }
+    }
 }
 
 // The output block of a strain-optic run: its CODE V sequence file, the nodal result file

@@ -224,7 +224,7 @@ TEST(ReadFluence, AnotherKindReadsNothing)
     const HitMap m = readfluence(run.ctx, rq);
     EXPECT_EQ(m.nx, 0);
     EXPECT_TRUE(m.v.empty());
-    EXPECT_FALSE(run.ctx.io.isopen(kHitMapUnit));
+    EXPECT_FALSE(run.ctx.io.isopen(run.ctx.units.hitmap));
 }
 
 }  // namespace
