@@ -15,6 +15,11 @@ int main(int argc, char** argv)
 {
     marvex::RunContext ctx;
     for (int i = 1; i < argc; ++i) ctx.args.emplace_back(argv[i]);
+    // A screen that is a pipe whose reader has gone (`| head`, a `tee` that ended) fails
+    // its writes (EPIPE) instead of killing the run: the line is dropped, the report says
+    // so once and the run goes on to its End-of-Job with its files. An output that is a
+    // pipe fails its write the same way, which stops the run naming it.
+    std::signal(SIGPIPE, SIG_IGN);
     const marvex::ProgramInfo info{MARVEX_VERSION, MARVEX_DOCDIR, MARVEX_PREFIX,
                                    marvex::runningprogram(argc > 0 ? argv[0] : nullptr)};
     if (marvex::answerinfo(ctx, info)) return 0;

@@ -18,8 +18,11 @@
 // An output (status new, unknown or replace) that replaces a file is written under a hidden
 // temporary name beside it and takes the file's name when it is closed complete; a new one
 // is written under its own name (outputfiles.hpp). A stop abandons both (abandonoutputs):
-// what they hold is deleted, an older file of the name stays as it was. A signal noted by
-// the handler of interrupt.hpp is taken at the next read or write.
+// what they hold is deleted, an older file of the name stays as it was; an output written
+// in place (a pipe, a device, a folder that takes no part file) is named as cut. A signal
+// noted by the handler of interrupt.hpp is taken at the next read or write. The screen is
+// the one channel whose failed writes are dropped: the note channel (the report) is told
+// once.
 #include "common/channels.hpp"
 
 #include "common/fileioerror.hpp"
@@ -31,6 +34,7 @@
 #include "common/tempfiles.hpp"
 #include "common/textwindow.hpp"
 
+#include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,8 +53,11 @@ namespace marvex {
 struct ChannelFile {
     std::FILE* fp = nullptr;
     std::string name;
+    std::string path;      // an output's file: the name, or the file its symbolic link names
     std::string temp;      // the temporary name of an output that replaces a file
     bool created = false;  // a new output, under its own name
+    bool inplace = false;  // an output written in place (a pipe, a device, a folder that takes no part file)
+    bool copyback = false; // an output copied into its file when complete (a file of several hard links)
     int unit = 0;
     bool scratch = false;
     bool readonly = false;  // opened old: an input, which no write may change
@@ -111,20 +118,50 @@ FileIoError chan_fault(const ChannelFile& f, bool read, const std::string& reaso
     throw chan_fault(f, true, reason);
 }
 
-// An output of the run: written under a temporary name, or a new file; a stop deletes it.
-bool isoutput(const ChannelFile& f) { return !f.temp.empty() || f.created; }
+// An output of the run: written under a temporary name, a new file, or written in place; a
+// stop deletes the first two and names the last as cut.
+bool isoutput(const ChannelFile& f) { return !f.temp.empty() || f.created || f.inplace; }
 
-// An output, or a work file of the run written in place.
-void openoutput(ChannelFile& f, const std::string& name, bool workfile)
+// The output file record of an output channel, for the close of outputfiles.hpp.
+OutputFile chan_outputof(const ChannelFile& f)
 {
+    OutputFile out;
+    out.fp = f.fp;
+    out.path = f.path;
+    out.temp = f.temp;
+    out.created = f.created;
+    out.inplace = f.inplace;
+    out.copyback = f.copyback;
+    return out;
+}
+
+// The reason of a file that is no regular file, for the work files the run reads back.
+constexpr const char* kChanNotRegular = "Not a regular file";
+
+// An output, or a work file of the run written in place (a regular file: the run reads it
+// back). Gives the part files of ended runs removed beside a link's target; `why` takes a
+// reason of the engine's own when the file cannot be opened.
+std::vector<std::string> openoutput(ChannelFile& f, const std::string& name, bool workfile, const char*& why)
+{
+    why = nullptr;
     if (workfile) {
+        struct stat st {};
+        if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            why = kChanNotRegular;
+            return {};
+        }
         f.fp = std::fopen(name.c_str(), "w+b");
-        return;
+        return {};
     }
-    const OutputFile out = openoutputfile(name);
+    OutputFile out = openoutputfile(name);
     f.fp = out.fp;
+    f.path = out.path;
     f.temp = out.temp;
     f.created = out.created;
+    f.inplace = out.inplace;
+    f.copyback = out.copyback;
+    why = out.why;
+    return std::move(out.removed);
 }
 
 // What a short read of a scratch file means: its end came before the records written to it.
@@ -136,6 +173,37 @@ void ChannelTable::writefault(ChannelFile& f, int err)
 {
     f.failed = true;
     if (!stopping_) throw chan_fault(f, false, sysreason(err));
+}
+
+void ChannelTable::screenfault(ChannelFile& f, int err)
+{
+    // What the stream still holds of the line is dropped with it: the next line starts
+    // afresh, should the screen take lines again (a log whose disk was freed).
+    ::__fpurge(f.fp);
+    std::clearerr(f.fp);
+    if (screenerr_ != 0) return;
+    screenerr_ = err != 0 ? err : EIO;
+    tellscreenfault();
+}
+
+void ChannelTable::tellscreenfault()
+{
+    if (screenerr_ == 0 || screentold_ || noteunit_ < 0 || find(noteunit_) == nullptr) return;
+    screentold_ = true;
+    write(noteunit_, " **Warning: the screen (standard output) cannot be written: " + sysreason(screenerr_));
+    write(noteunit_, "   the run goes on and writes its files; the screen lines are dropped");
+}
+
+void ChannelTable::tellremovedparts(const std::vector<std::string>& removed)
+{
+    if (noteunit_ < 0 || find(noteunit_) == nullptr) return;
+    for (const std::string& line : removedpartlines(removed)) write(noteunit_, line);
+}
+
+void ChannelTable::setnoteunit(int unit)
+{
+    noteunit_ = unit;
+    tellscreenfault();
 }
 
 void ChannelTable::takeinterrupt() const
@@ -219,6 +287,8 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
     f->unit = unit;
     namespace fs = std::filesystem;
     std::error_code ec;
+    const char* why = nullptr;
+    std::vector<std::string> removed;
     switch (status) {
     case FileStatus::Scratch:
         // In memory only when several threads lay its records: the new pages are then
@@ -248,28 +318,31 @@ bool ChannelTable::open(int unit, const std::string& name, FileStatus status, Fi
             if (errmsg) *errmsg = "file already exists";
             return false;
         }
-        openoutput(*f, name, workfiles_.count(unit) != 0);
+        removed = openoutput(*f, name, workfiles_.count(unit) != 0, why);
         break;
     case FileStatus::Unknown:
     case FileStatus::Replace:
         // An output starts empty under its temporary name; until it is closed complete an
         // existing file of its name stays as it was (Fortran's UNKNOWN, which would write
         // over it from its start, is the same once the file is closed).
-        openoutput(*f, name, workfiles_.count(unit) != 0);
+        removed = openoutput(*f, name, workfiles_.count(unit) != 0, why);
         break;
     case FileStatus::Append:
-        // a+ forces every write to the end, which is the append semantics wanted.
-        f->fp = std::fopen(name.c_str(), "a+b");
+        // a+ forces every write to the end, which is the append semantics wanted; a pipe
+        // or a device is opened for writing only.
+        f->fp = openappendfile(name, why);
         break;
     }
+    const std::string reason = f->fp ? std::string() : why != nullptr ? std::string(why) : sysreason();
+    if (!removed.empty()) tellremovedparts(removed);
     if (!f->fp) {
-        if (errmsg) *errmsg = sysreason();
+        if (errmsg) *errmsg = reason;
         return false;
     }
     if (status == FileStatus::Old || status == FileStatus::Scratch || isoutput(*f)) {
-        // Inputs, scratch files and outputs under their temporary names; the files written
-        // in place (the report) keep the system's buffer, so that a run that is killed
-        // leaves as much of them as before.
+        // Inputs, scratch files and outputs; the files appended to (the report) and the
+        // work files keep the system's buffer, so that a run that is killed leaves as much
+        // of them as before.
         f->iobuf = std::make_unique_for_overwrite<char[]>(kIoBuffer);
         std::setvbuf(f->fp, f->iobuf.get(), _IOFBF, kIoBuffer);
     }
@@ -293,6 +366,12 @@ ChannelFile* ChannelTable::writing(const std::string& name) const
 bool ChannelTable::openwriting(int unit, ChannelFile& w, FileForm form, std::string* errmsg)
 {
     // The output is read as far as it has been written: what its channel holds goes first.
+    // A pipe or a device written through gives nothing back to read.
+    struct stat st {};
+    if (::fstat(::fileno(w.fp), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (errmsg) *errmsg = kChanNotRegular;
+        return false;
+    }
     flushfile(w);
     auto f = std::make_unique<ChannelFile>();
     f->form = form;
@@ -365,9 +444,10 @@ void ChannelTable::close(int unit, CloseMode mode)
     if (isoutput(f)) {
         // An output takes its name only when every byte reached it and the run goes on.
         const bool keep = mode != CloseMode::Delete && !f.failed;
-        err = closeoutputfile(OutputFile{f.fp, f.temp, f.created}, f.name, keep);
+        bool cut = false;
+        err = closeoutputfile(chan_outputof(f), keep, &cut);
         if (mode == CloseMode::Delete) err = 0;
-        else if (err != 0 || !keep) lost_.push_back(f.name);
+        else if (err != 0 || !keep) lost_.push_back(UnfinishedOutput{f.name, cut});
     } else {
         if (f.wrote && std::fflush(f.fp) != 0) err = errno;
         if (std::fclose(f.fp) != 0 && f.wrote && err == 0) err = errno;
@@ -392,9 +472,9 @@ void ChannelTable::closeall()
     std::fflush(stdout);
 }
 
-std::vector<std::string> ChannelTable::abandonoutputs(int keep)
+std::vector<UnfinishedOutput> ChannelTable::abandonoutputs(int keep)
 {
-    std::vector<std::string> lost = std::move(lost_);
+    std::vector<UnfinishedOutput> lost = std::move(lost_);
     lost_.clear();
     std::vector<int> units;
     for (auto& [u, f] : files_) {
@@ -404,8 +484,9 @@ std::vector<std::string> ChannelTable::abandonoutputs(int keep)
         auto it = files_.find(u);
         const std::unique_ptr<ChannelFile> owned = std::move(it->second);
         files_.erase(it);
-        closeoutputfile(OutputFile{owned->fp, owned->temp, owned->created}, owned->name, false);
-        lost.push_back(owned->name);
+        bool cut = false;
+        closeoutputfile(chan_outputof(*owned), false, &cut);
+        lost.push_back(UnfinishedOutput{owned->name, cut});
     }
     return lost;
 }
@@ -481,11 +562,13 @@ void ChannelTable::write(int unit, std::string_view line)
     if (f.screen) {
         // The screen is buffered by lines even when it is a pipe or a file (a batch job's
         // log): the progress lines then show where a long run stands while it runs. A
-        // screen that takes no more lines (a closed terminal, a full log) ends no run: the
-        // files hold what the run is for, and a stop would have nowhere to say why.
-        if (!line.empty()) std::fwrite(line.data(), 1, line.size(), f.fp);
-        std::fputc('\n', f.fp);
-        std::fflush(f.fp);
+        // screen that takes no more lines (a pipe whose reader has gone, a closed terminal,
+        // a full log) ends no run: the files hold what the run is for, and a stop would
+        // have nowhere to say why. The line is dropped, and the report says so once.
+        errno = 0;
+        const bool ok = (line.empty() || std::fwrite(line.data(), 1, line.size(), f.fp) == line.size()) &&
+                        std::fputc('\n', f.fp) != EOF && std::fflush(f.fp) == 0;
+        if (!ok) screenfault(f, errno);
         return;
     }
     if (f.failed && stopping_) return;

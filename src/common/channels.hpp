@@ -11,9 +11,12 @@
 //    hidden temporary name beside it, ".<name>.part-<pid>", and renamed over the file when
 //    it is closed complete: until then the older file stays as it was, and an old-status
 //    open of the name by another channel reads the output as far as it has been written.
-//    A new output is written under its own name; a stop deletes it, as it deletes the
-//    temporary file of a replacing one (common/outputfiles.hpp). A file that is appended
-//    to (the report) or that is no regular file (a device) is written in place;
+//    The file keeps its mode, and a symbolic link its link (the part file goes beside the
+//    file it names). A new output is written under its own name; a stop deletes it, as it
+//    deletes the temporary file of a replacing one (common/outputfiles.hpp). A file that
+//    is appended to (the report) is written in place, and so is an output that is no
+//    regular file (a pipe or a device, opened for writing only) or whose folder takes no
+//    new file: a stop names such an output as cut;
 //  - sequential formatted records are lines; a write after a rewind or after reads in the
 //    middle of a file truncates the rest of the file, as a sequential write does;
 //  - close keeps a file or deletes it; scratch files are always deleted; closeall() is what
@@ -22,8 +25,9 @@
 //  - every write, flush and close is checked, and every read of a scratch file: a failure
 //    throws FileIoError (common/fileioerror.hpp) naming the file, or the scratch channel
 //    and its folder, and the system's reason; a read of a named file that fails throws
-//    TextReadError. The run turns both into its stop. The screen is not checked: a run
-//    whose terminal is gone still writes its files;
+//    TextReadError. The run turns both into its stop. The screen alone ends no run: a
+//    line it does not take (a pipe whose reader has gone, a terminal gone) is dropped,
+//    and the note channel (the report) is told once;
 //  - a signal noted by the handler of common/interrupt.hpp is taken at the next read or
 //    write of any channel (RunInterrupted), except while the run stops;
 //  - unformatted sequential records carry little-endian length markers before and after
@@ -78,6 +82,13 @@ enum class RecRead { Ok, End, Corrupt };
 // Outcome of locking a channel's file: taken, held by another open of the file (another
 // run), or not to be had on that file system (the run goes on without it).
 enum class FileLock { Taken, HeldElsewhere, NotAvailable };
+// An output a stop found not completed: what it held deleted, so that an older file of its
+// name stays as it was; or, written in place (`cut`), left cut short.
+struct UnfinishedOutput {
+    std::string name;
+    bool cut = false;
+    bool operator==(const UnfinishedOutput&) const = default;
+};
 
 struct ChannelFile;  // one connected channel (implementation detail)
 
@@ -121,13 +132,18 @@ public:
     // must not fail again), nothing more is written to a file that failed, and no signal is
     // taken. abandonoutputs closes every output still open but `keep` (the report, where
     // the stop is told) and deletes what it holds, leaving an older file of its name as it
-    // was, and gives the names of those outputs and of the outputs whose close failed.
+    // was (an output written in place is left cut), and gives those outputs and the
+    // outputs whose close failed.
     void setstopping(bool on) { stopping_ = on; }
     // The files opened on `unit` from now on are work files of the run: written in place
     // under their names (no temporary name) and left by a stop as they were written.
     void setworkfile(int unit) { workfiles_.insert(unit); }
     bool stopping() const { return stopping_; }
-    std::vector<std::string> abandonoutputs(int keep = -1);
+    std::vector<UnfinishedOutput> abandonoutputs(int keep = -1);
+    // The channel of the table's own notes (the report): a screen that could not be written
+    // (said once, also when it failed before the note channel was set), and the part files
+    // of ended runs removed beside the file a symbolic link output names.
+    void setnoteunit(int unit);
     void rewind(int unit);
     // Moves back one formatted record (one line) on a channel being read.
     void backspace(int unit);
@@ -213,12 +229,18 @@ private:
     void flushfile(ChannelFile& f);
     void truncatehere(ChannelFile& f);
     void takeinterrupt() const;
+    void screenfault(ChannelFile& f, int err);
+    void tellscreenfault();
+    void tellremovedparts(const std::vector<std::string>& removed);
 
     std::map<int, std::unique_ptr<ChannelFile>> files_;
     std::map<int, int> aliases_;
-    std::vector<std::string> lost_;  // outputs whose close failed, for the stop's last message
+    std::vector<UnfinishedOutput> lost_;  // outputs whose close failed, for the stop's last message
     std::set<int> workfiles_;
     bool stopping_ = false;
+    int noteunit_ = -1;
+    int screenerr_ = 0;        // the reason of the first screen line that could not be written
+    bool screentold_ = false;  // and whether the note channel has been told
     std::string* screen_capture_ = nullptr;
     PieceRead pieceread_ = nullptr;
 };

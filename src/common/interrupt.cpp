@@ -81,7 +81,10 @@ bool setraisepointfrom(std::string_view spec)
 {
     const std::size_t colon = spec.rfind(':');
     if (colon == std::string_view::npos) return false;
-    const int signo = signalnumber(spec.substr(colon + 1));
+    // SIGKILL, which no handler sees, stands for a run killed at the point (kill -9, the
+    // out-of-memory killer).
+    const std::string_view name = spec.substr(colon + 1);
+    const int signo = name == "SIGKILL" ? SIGKILL : signalnumber(name);
     if (signo == 0 || colon == 0) return false;
     setraisepoint(spec.substr(0, colon), signo);
     return true;

@@ -36,7 +36,8 @@ void interruptpoint(std::string_view point);
 
 // For tests: the signal `signo` is raised (through the handler) when the run reaches the
 // point named; an empty name or signo 0 clears it. The engine reads it from
-// MARVEX_TEST_RAISE ("<point>:<SIGNAME>") at start-up; see docs/internals.md.
+// MARVEX_TEST_RAISE ("<point>:<SIGNAME>", SIGINT, SIGTERM, SIGHUP or SIGKILL, the last
+// ending the process at the point as kill -9 does) at start-up; see docs/internals.md.
 void setraisepoint(std::string_view point, int signo);
 bool setraisepointfrom(std::string_view spec);
 

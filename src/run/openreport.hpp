@@ -15,6 +15,10 @@ struct RunContext;
 // Stops the run when the file cannot be opened (" **Error: Report file can NOT be opened:")
 // or when another run holds its lock (" **Error: Job <job> is already running in this
 // folder:", on the screen only). On a file system without locks the run goes on unlocked.
+// Holding the lock, it removes the part files that an ended run of the job (killed, or its
+// machine gone) left beside the job's outputs, and names them in the report
+// (" **Note: part files that an ended run of this job left were removed:"); the report
+// also becomes the channel table's note channel.
 void openreport(RunContext& ctx, const std::string& job);
 
 }  // namespace marvex

@@ -1,6 +1,7 @@
 // Fatal stops and the message sinks every routine shares.
 #include "run/stop.hpp"
 
+#include "common/channels.hpp"
 #include "run/runcontext.hpp"
 
 #include <string>
@@ -51,10 +52,13 @@ void stoprun(RunContext& ctx, std::span<const std::string> lines, StopTo where, 
 void endstoppedrun(RunContext& ctx, StopTo where)
 {
     ctx.io.setstopping(true);
-    const std::vector<std::string> lost = ctx.io.abandonoutputs(ctx.units.report);
+    const std::vector<UnfinishedOutput> lost = ctx.io.abandonoutputs(ctx.units.report);
     if (!lost.empty()) {
+        // A file written in place (a pipe, a device, a folder that takes no new file) has
+        // lost what it held before and keeps what the run wrote of it: it is named as cut.
         std::vector<std::string> lines = {" **Output files not completed by this run:"};
-        for (const std::string& name : lost) lines.push_back("   " + name);
+        for (const UnfinishedOutput& o : lost)
+            lines.push_back("   " + o.name + (o.cut ? " (written in place and cut short)" : ""));
         stoplines(ctx, lines, where);
     }
     ctx.io.closeall();

@@ -37,8 +37,8 @@ enum class StopTo { ScreenAndReport, Screen, Report };
 
 // The end of every stop after its message lines (also of a failure that writes its message
 // elsewhere): the outputs not completed abandoned and, when there are any, named in the
-// last message, " **Output files not completed by this run:" and one line each; then every
-// channel closed.
+// last message, " **Output files not completed by this run:" and one line each (a file
+// written in place marked " (written in place and cut short)"); then every channel closed.
 void endstoppedrun(RunContext& ctx, StopTo where = StopTo::ScreenAndReport);
 
 // Writes lines to the report when it is open (nothing otherwise). The second form serves

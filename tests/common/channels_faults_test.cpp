@@ -21,6 +21,7 @@
 #include "../support/envvar.hpp"
 #include "../support/intempdir.hpp"
 #include "../support/onecore.hpp"
+#include "../support/unprivileged.hpp"
 #include "common/channels.hpp"
 #include "common/fileioerror.hpp"
 
@@ -37,6 +38,22 @@ protected:
 };
 
 bool chfaults_devfull() { return ::access("/dev/full", W_OK) == 0; }
+
+// The names of outputs a stop found not completed, and of those among them left cut.
+std::vector<std::string> chfaults_names(const std::vector<UnfinishedOutput>& lost)
+{
+    std::vector<std::string> names;
+    for (const UnfinishedOutput& o : lost) names.push_back(o.name);
+    return names;
+}
+
+std::vector<std::string> chfaults_cut(const std::vector<UnfinishedOutput>& lost)
+{
+    std::vector<std::string> names;
+    for (const UnfinishedOutput& o : lost)
+        if (o.cut) names.push_back(o.name);
+    return names;
+}
 
 // Each writer, then the flush or close that makes its bytes reach /dev/full.
 TEST_F(ChannelFaults, EveryWriterFailsOnAFullDiskNamingTheFileAndReason)
@@ -107,8 +124,9 @@ TEST_F(ChannelFaults, OutputsReplaceOlderFilesOnlyWhenComplete)
     EXPECT_EQ(slurp(path("done.csv")), "this run\n");
     EXPECT_TRUE(fs::exists(path("new.csv")));  // a new output is written under its name
 
-    const std::vector<std::string> lost = io.abandonoutputs();
-    EXPECT_EQ(lost, (std::vector<std::string>{path("kept.csv"), path("new.csv")}));
+    const std::vector<UnfinishedOutput> lost = io.abandonoutputs();
+    EXPECT_EQ(chfaults_names(lost), (std::vector<std::string>{path("kept.csv"), path("new.csv")}));
+    EXPECT_EQ(chfaults_cut(lost), std::vector<std::string>{});
     EXPECT_EQ(slurp(path("kept.csv")), "older kept\n");
     EXPECT_EQ(names(), (std::vector<std::string>{"done.csv", "kept.csv"}));
 }
@@ -149,17 +167,21 @@ TEST_F(ChannelFaults, AnOutputBeingWrittenIsReadByItsName)
 }
 
 // A file that may not be written is refused at the open, as a write in place refuses it,
-// although the temporary name beside it could be made.
+// although the temporary name beside it could be made. Run as a user without privileges
+// (root writes read-only files).
 TEST_F(ChannelFaults, AReadOnlyFileIsNotReplaced)
 {
     std::ofstream(path("ro.csv")) << "protected\n";
     fs::permissions(path("ro.csv"), fs::perms::owner_read);
-    if (::access(path("ro.csv").c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes read-only files";
-    ChannelTable io;
-    std::string why;
-    EXPECT_FALSE(io.open(57, path("ro.csv"), FileStatus::Unknown, FileForm::Formatted, &why));
-    EXPECT_EQ(why, "Permission denied");
-    EXPECT_EQ(slurp(path("ro.csv")), "protected\n");
+    testing::givefolder(dir);
+    testing::asunprivileged([&] {
+        ChannelTable io;
+        std::string why;
+        EXPECT_FALSE(io.open(57, path("ro.csv"), FileStatus::Unknown, FileForm::Formatted, &why));
+        EXPECT_EQ(why, "Permission denied");
+        EXPECT_EQ(slurp(path("ro.csv")), "protected\n");
+        EXPECT_EQ(names(), std::vector<std::string>{"ro.csv"});
+    });
 }
 
 // The descriptor the process holds on an anonymous file of `folder` ("<folder>/#n (deleted)").

@@ -11,6 +11,7 @@
 
 #include "common/inputcheck.hpp"
 #include "../support/tempdir.hpp"
+#include "../support/unprivileged.hpp"
 
 namespace marvex {
 namespace {
@@ -46,16 +47,19 @@ TEST(InputCheck, EachKindOfFileGetsItsReason)
     }
 }
 
+// Run as a user without privileges (root reads every file).
 TEST(InputCheck, AFileWithoutReadPermissionIsNotMissing)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "run as root, a file without read permission can still be read";
     testing::TempDir dir;
     std::ofstream(dir.path / "locked.bdf") << "GRID,1\n";
     fs::permissions(dir.path / "locked.bdf", fs::perms::none);
-    const std::string reason = unreadablereason(dir.file("locked.bdf"));
+    testing::givefolder(dir.path);
+    testing::asunprivileged([&] {
+        const std::string reason = unreadablereason(dir.file("locked.bdf"));
+        EXPECT_EQ(reason, "Permission denied");
+        EXPECT_FALSE(missingreason(reason));
+    });
     fs::permissions(dir.path / "locked.bdf", fs::perms::owner_all);
-    EXPECT_EQ(reason, "Permission denied");
-    EXPECT_FALSE(missingreason(reason));
 }
 
 }  // namespace

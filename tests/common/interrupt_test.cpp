@@ -49,7 +49,9 @@ TEST(Interrupt, NamesNumbersAndRaisePoints)
     EXPECT_EQ(signalnumber("SIGHUP"), SIGHUP);
     EXPECT_EQ(signalnumber("SIGKILL"), 0);
     EXPECT_TRUE(setraisepointfrom("cases:SIGTERM"));
-    for (const char* bad : {"cases", ":SIGINT", "cases:SIGKILL", "cases:"}) EXPECT_FALSE(setraisepointfrom(bad)) << bad;
+    // SIGKILL stands for a killed run: it is no interrupt, but the hook raises it.
+    EXPECT_TRUE(setraisepointfrom("cases:SIGKILL"));
+    for (const char* bad : {"cases", ":SIGINT", "cases:SIGSTOP", "cases:"}) EXPECT_FALSE(setraisepointfrom(bad)) << bad;
     setraisepoint("", 0);
 }
 

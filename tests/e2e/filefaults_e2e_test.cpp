@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "../support/e2edeck.hpp"
+#include "../support/discfaults.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 
@@ -32,78 +32,7 @@ using testing::runbinary;
 using testing::TempDir;
 using testing::writefile;
 
-constexpr int kFaultRings = 20, kFaultSpokes = 60, kFaultCases = 10;
 constexpr long long kFaultLimit = 64 * 1024;  // bytes: below the geometry table and the case scratch
-
-// A flat disc of 1201 nodes with ten displacement cases of defocus and astigmatism.
-void faultinputs(const fs::path& dir)
-{
-    const std::vector<DiscNode> nodes = discnodes(100.0, kFaultRings, kFaultSpokes);
-    writefile(dir / "disc.bdf", discmodel("$ flat disc", nodes, kFaultRings, kFaultSpokes, [](double, double) { return 0.0; }));
-    std::string pch;
-    int line = 1;
-    for (int c = 1; c <= kFaultCases; ++c) {
-        pch += punchrow("$TITLE   = CASE " + std::to_string(c), line);
-        for (const char* head : {"$SUBTITLE=", "$LABEL   =", "$DISPLACEMENTS", "$REAL OUTPUT"}) pch += punchrow(head, line);
-        char b[100];
-        std::snprintf(b, sizeof b, "$SUBCASE ID =%12d", c);
-        pch += punchrow(b, line);
-        for (const DiscNode& n : nodes) {
-            const double z = 1e-5 * c * (n.x * n.x + n.y * n.y) / 1e4 + 2e-6 * (n.x * n.x - n.y * n.y) / 1e4;
-            std::snprintf(b, sizeof b, "%10d       G     %13.6E     %13.6E     %13.6E", n.id, 0.0, 0.0, z);
-            pch += punchrow(b, line);
-            std::snprintf(b, sizeof b, "-CONT-                 %13.6E     %13.6E     %13.6E", 0.0, 0.0, 0.0);
-            pch += punchrow(b, line);
-        }
-    }
-    writefile(dir / "disc.pch", pch);
-}
-
-std::string faultdeck(bool geometry);
-
-// The disc and its deck in `dir`.
-void faultrun(const fs::path& dir, bool geometry)
-{
-    faultinputs(dir);
-    writefile(dir / "disc.dat", faultdeck(geometry));
-}
-
-std::string faultdeck(bool geometry)
-{
-    std::string d = "$ flat disc, ten cases\n" + cardline({"OUTNAME%disc"}) + cardline({"SOL", "FIT", "1.0", "SAG", "LIN"}) +
-                    cardline({"FEAPROG", "NASTRAN", "MM", "PATRAN"}) + "MODFILE%disc.bdf\nDFFILE% disc.pch\n" +
-                    cardline({"DIAGPRT", "STD"}) + cardline({"OUTCOF2", "YES"}) +
-                    cardline({"SURFACE", "1", "DISC", "PROP", "0"}) + cardline({"SURDEF", "1", "1"}) +
-                    cardline({"SURGEOM", "1", "FLAT"}) + cardline({"FITPOLY", "1", "ZRN", "4", "4", "100."}) +
-                    cardline({"SUBT", "1", "ALL", "NONE"});
-    if (geometry) d += cardline({"OUTGEOM", "YES"});
-    return d;
-}
-
-// The coefficient table of the run in `dir`, without its line of the date and time.
-std::string faultcoefficients(const fs::path& dir)
-{
-    std::string text = readfile(dir / "disc_cof2.csv");
-    const std::size_t stamp = text.find("\n$ Kortelund");
-    if (stamp != std::string::npos) text.erase(stamp, text.find('\n', stamp + 1) - stamp);
-    return text;
-}
-
-// The hidden temporary files of outputs left in the folder.
-std::vector<std::string> leftparts(const fs::path& dir)
-{
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        const std::string leaf = e.path().filename().string();
-        if (leaf.find(".part-") != std::string::npos) left.push_back(leaf);
-    }
-    return left;
-}
-
-bool hasline(const std::string& text, const std::string& line)
-{
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
 
 // True when no file can be made in `folder` (the test tries once).
 bool filefaults_refuses(const fs::path& folder)
@@ -126,7 +55,7 @@ TEST(FileFaultsEndToEnd, AnOutputAtTheFileSizeLimitStopsTheRunNamingIt)
     for (const char* threads : {"1", "3"}) {
         SCOPED_TRACE(threads);
         TempDir dir;
-        faultrun(dir.path, true);
+        discfault_run(dir.path, true);
         writefile(dir.path / "disc_geom.csv", "older geometry\n");
         writefile(dir.path / "disc_cof2.csv", kOlderCof2);
         BinaryOptions opt;
@@ -134,17 +63,17 @@ TEST(FileFaultsEndToEnd, AnOutputAtTheFileSizeLimitStopsTheRunNamingIt)
         opt.filesizelimit = kFaultLimit;
         const auto run = runbinary(dir.path, {"disc.dat"}, opt);
         EXPECT_EQ(run.status, 1) << run.signal << "\n" << run.screen;
-        EXPECT_TRUE(hasline(run.screen, " **Error: output file could not be written: disc_geom.csv")) << run.screen;
-        EXPECT_TRUE(hasline(run.screen, "   File too large")) << run.screen;
-        EXPECT_TRUE(hasline(run.screen, " **Output files not completed by this run:")) << run.screen;
-        EXPECT_TRUE(hasline(run.screen, "   disc_cof2.csv")) << run.screen;
-        EXPECT_TRUE(hasline(run.screen, "   disc_geom.csv")) << run.screen;
+        EXPECT_TRUE(discfault_hasline(run.screen, " **Error: output file could not be written: disc_geom.csv")) << run.screen;
+        EXPECT_TRUE(discfault_hasline(run.screen, "   File too large")) << run.screen;
+        EXPECT_TRUE(discfault_hasline(run.screen, " **Output files not completed by this run:")) << run.screen;
+        EXPECT_TRUE(discfault_hasline(run.screen, "   disc_cof2.csv")) << run.screen;
+        EXPECT_TRUE(discfault_hasline(run.screen, "   disc_geom.csv")) << run.screen;
         EXPECT_EQ(readfile(dir.path / "disc_geom.csv"), "older geometry\n");
         EXPECT_EQ(readfile(dir.path / "disc_cof2.csv"), kOlderCof2);
         const std::string report = readfile(dir.path / "disc.fit");
-        EXPECT_TRUE(hasline(report, " **Error: output file could not be written: disc_geom.csv")) << report;
+        EXPECT_TRUE(discfault_hasline(report, " **Error: output file could not be written: disc_geom.csv")) << report;
         EXPECT_EQ(report.find("End-of-Job"), std::string::npos);
-        EXPECT_TRUE(leftparts(dir.path).empty());
+        EXPECT_TRUE(discfault_parts(dir.path).empty());
     }
 }
 
@@ -154,13 +83,13 @@ TEST(FileFaultsEndToEnd, AnOutputAtTheFileSizeLimitStopsTheRunNamingIt)
 TEST(FileFaultsEndToEnd, ScratchAtTheFileSizeLimitStopsTheRunOrLosesNothing)
 {
     TempDir dir;
-    faultrun(dir.path, false);
+    discfault_run(dir.path, false);
     const fs::path scratch = dir.path / "scratch";
     fs::create_directories(scratch);
     BinaryOptions free;
     free.env = {{"OMP_NUM_THREADS", "3"}, {"TMPDIR", scratch.string()}};
     ASSERT_EQ(runbinary(dir.path, {"disc.dat"}, free).status, 0);
-    const std::string whole = faultcoefficients(dir.path);
+    const std::string whole = discfault_coefficients(dir.path);
     ASSERT_NE(whole.find("\n   10,      10,"), std::string::npos) << whole;  // every case fitted
     fs::remove(dir.path / "disc.fit");
 
@@ -169,12 +98,12 @@ TEST(FileFaultsEndToEnd, ScratchAtTheFileSizeLimitStopsTheRunOrLosesNothing)
     one.filesizelimit = kFaultLimit;
     const auto stopped = runbinary(dir.path, {"disc.dat"}, one);
     EXPECT_EQ(stopped.status, 1) << stopped.signal << "\n" << stopped.screen;
-    EXPECT_TRUE(hasline(stopped.screen, " **Error: scratch file could not be written: channel 51 (node and case records)"))
+    EXPECT_TRUE(discfault_hasline(stopped.screen, " **Error: scratch file could not be written: channel 51 (node and case records)"))
         << stopped.screen;
-    EXPECT_TRUE(hasline(stopped.screen, "   in the temporary folder " + scratch.string())) << stopped.screen;
-    EXPECT_TRUE(hasline(stopped.screen, "   File too large")) << stopped.screen;
-    EXPECT_EQ(faultcoefficients(dir.path), whole);  // the earlier run's file stays
-    EXPECT_TRUE(hasline(readfile(dir.path / "disc.fit"), "   File too large"));
+    EXPECT_TRUE(discfault_hasline(stopped.screen, "   in the temporary folder " + scratch.string())) << stopped.screen;
+    EXPECT_TRUE(discfault_hasline(stopped.screen, "   File too large")) << stopped.screen;
+    EXPECT_EQ(discfault_coefficients(dir.path), whole);  // the earlier run's file stays
+    EXPECT_TRUE(discfault_hasline(readfile(dir.path / "disc.fit"), "   File too large"));
     fs::remove(dir.path / "disc.fit");
 
     BinaryOptions several = one;
@@ -182,8 +111,8 @@ TEST(FileFaultsEndToEnd, ScratchAtTheFileSizeLimitStopsTheRunOrLosesNothing)
     fs::remove(dir.path / "disc_cof2.csv");
     const auto inmemory = runbinary(dir.path, {"disc.dat"}, several);
     EXPECT_EQ(inmemory.status, 0) << inmemory.signal << "\n" << inmemory.screen;
-    EXPECT_EQ(faultcoefficients(dir.path), whole);
-    EXPECT_TRUE(leftparts(dir.path).empty());
+    EXPECT_EQ(discfault_coefficients(dir.path), whole);
+    EXPECT_TRUE(discfault_parts(dir.path).empty());
 }
 
 // The report is the file that reaches the limit: the stop is told on the screen only, and
@@ -197,12 +126,12 @@ TEST(FileFaultsEndToEnd, AReportAtTheLimitIsToldOnTheScreenOnly)
     opt.filesizelimit = 8192;
     const auto run = runbinary(dir.path, {"example.dat"}, opt);
     EXPECT_EQ(run.status, 1) << run.signal << "\n" << run.screen;
-    EXPECT_TRUE(hasline(run.screen, " **Error: output file could not be written: example.fit")) << run.screen;
-    EXPECT_TRUE(hasline(run.screen, "   File too large")) << run.screen;
+    EXPECT_TRUE(discfault_hasline(run.screen, " **Error: output file could not be written: example.fit")) << run.screen;
+    EXPECT_TRUE(discfault_hasline(run.screen, "   File too large")) << run.screen;
     const std::string report = readfile(dir.path / "example.fit");
     EXPECT_LE(report.size(), 8192u);
     EXPECT_EQ(report.find("could not be written"), std::string::npos);
-    EXPECT_TRUE(leftparts(dir.path).empty());
+    EXPECT_TRUE(discfault_parts(dir.path).empty());
 }
 
 // A TMPDIR that names a missing folder, or one that takes no file, stops the run before the
@@ -210,7 +139,7 @@ TEST(FileFaultsEndToEnd, AReportAtTheLimitIsToldOnTheScreenOnly)
 TEST(FileFaultsEndToEnd, ATemporaryFolderThatCannotBeUsedStopsAtTheStart)
 {
     TempDir dir;
-    faultrun(dir.path, false);
+    discfault_run(dir.path, false);
     const fs::path locked = dir.path / "locked";
     fs::create_directories(locked);
     ::chmod(locked.c_str(), 0555);
@@ -249,7 +178,7 @@ TEST(FileFaultsEndToEnd, AnInterruptedRunSaysSoAndLeavesTheOlderOutputs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point);
         TempDir dir;
-        faultrun(dir.path, false);
+        discfault_run(dir.path, false);
         writefile(dir.path / "disc_cof2.csv", kOlderCof2);
         BinaryOptions opt;
         opt.env = {{"MARVEX_TEST_RAISE", c.point}};
@@ -263,7 +192,7 @@ TEST(FileFaultsEndToEnd, AnInterruptedRunSaysSoAndLeavesTheOlderOutputs)
         ASSERT_GE(report.size(), tail.size()) << report;
         EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
         EXPECT_EQ(readfile(dir.path / "disc_cof2.csv"), kOlderCof2);
-        EXPECT_TRUE(leftparts(dir.path).empty());
+        EXPECT_TRUE(discfault_parts(dir.path).empty());
     }
 }
 
@@ -271,7 +200,7 @@ TEST(FileFaultsEndToEnd, AnInterruptedRunSaysSoAndLeavesTheOlderOutputs)
 TEST(FileFaultsEndToEnd, ASignalIgnoredAtTheStartStaysIgnored)
 {
     TempDir dir;
-    faultrun(dir.path, false);
+    discfault_run(dir.path, false);
     BinaryOptions opt;
     opt.env = {{"MARVEX_TEST_RAISE", "cases:SIGHUP"}};
     opt.ignoredsignals = {SIGHUP};

@@ -55,12 +55,15 @@ TEST(InputFiles, AnInputThatCannotBeReadIsNamedWithTheSystemsReason)
         << report;
 }
 
+// Run as a user without privileges (root reads every file).
 TEST(InputFiles, AFileWithoutReadPermissionIsNotCalledMissing)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "run as root, a file without read permission can still be read";
     InputsRun run("example.bdf", "example.pch");
     fs::permissions(run.dir.path / "example.pch", fs::perms::none);
-    const auto r = runbinary(run.dir.path, {"example.dat"});
+    testing::givefolder(run.dir.path);
+    testing::BinaryOptions opt;
+    opt.unprivileged = true;
+    const auto r = runbinary(run.dir.path, {"example.dat"}, opt);
     fs::permissions(run.dir.path / "example.pch", fs::perms::owner_all);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.screen.find("  **Error: DFFILE FEA Dist file cannot be read:\n example.pch\n   Permission denied\n"),

@@ -1,7 +1,9 @@
 // Runs the engine binary in a folder of its own and collects its screen output and exit
 // status, for the end-to-end tests. No shell is involved: the binary is executed directly.
 // A run can be given environment variables and a limit on the size of the files it writes
-// (set in the child between fork and exec, as `ulimit -f` would).
+// (set in the child between fork and exec, as `ulimit -f` would); it can run as a user
+// without privileges (unprivileged.hpp), and its screen can be a pipe whose reader goes
+// after a few lines, as `| head -1` does.
 #pragma once
 
 #include <fcntl.h>
@@ -18,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "unprivileged.hpp"
+
 namespace marvex::testing {
 
 struct BinaryRun {
@@ -31,6 +35,10 @@ struct BinaryOptions {
     std::vector<std::pair<std::string, std::string>> env;
     long long filesizelimit = -1;  // bytes (RLIMIT_FSIZE); -1: the test's own limit
     std::vector<int> ignoredsignals;  // started with these ignored, as nohup does with SIGHUP
+    bool unprivileged = false;  // run as nobody when the test runs as root (unprivileged.hpp)
+    // The screen is a pipe whose reader takes this many lines and then closes it (the lines
+    // taken are the run's `screen`); -1: the screen is a file.
+    int screenlines = -1;
 };
 
 inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<std::string>& args,
@@ -38,6 +46,10 @@ inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<s
 {
     BinaryRun result;
     std::filesystem::path out = dir / ".screen.txt";
+    int screenpipe[2] = {-1, -1};
+    if (options.screenlines >= 0 && ::pipe2(screenpipe, O_CLOEXEC) != 0) return result;
+    // A reader that takes no line has gone before the run starts: its first line fails.
+    if (options.screenlines == 0) close(screenpipe[0]);
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
@@ -52,10 +64,15 @@ inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<s
             const rlimit limit{static_cast<rlim_t>(options.filesizelimit), static_cast<rlim_t>(options.filesizelimit)};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
         }
-        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) _exit(127);
-        dup2(fd, STDOUT_FILENO);
-        close(fd);
+        if (options.screenlines >= 0) {
+            if (dup2(screenpipe[1], STDOUT_FILENO) < 0) _exit(127);
+        } else {
+            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0) _exit(127);
+            dup2(fd, STDOUT_FILENO);
+            close(fd);
+        }
+        if (options.unprivileged && privileged() && !dropprivileges()) _exit(126);
         std::vector<char*> argv;
         std::string bin = MARVEX_BINARY;
         argv.push_back(bin.data());
@@ -65,13 +82,28 @@ inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<s
         execv(bin.c_str(), argv.data());
         _exit(127);
     }
+    if (options.screenlines >= 0) {
+        // The reader takes its lines and goes: the run's later screen lines meet a pipe
+        // without a reader.
+        close(screenpipe[1]);
+        if (options.screenlines > 0) {
+            char c = 0;
+            for (int lines = 0; lines < options.screenlines && read(screenpipe[0], &c, 1) == 1;) {
+                result.screen.push_back(c);
+                if (c == '\n') ++lines;
+            }
+            close(screenpipe[0]);
+        }
+    }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
-    std::ifstream in(out);
-    result.screen.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    std::filesystem::remove(out);
+    if (options.screenlines < 0) {
+        std::ifstream in(out);
+        result.screen.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::filesystem::remove(out);
+    }
     return result;
 }
 
