@@ -351,7 +351,9 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         const std::string rest = run.screen.substr(c.warning.size());
         const std::size_t from = c.warning.find(", ") + 2;
         const std::string field = c.warning.substr(from, c.warning.find(':', from) - from);
-        if (!rest.empty()) EXPECT_EQ(rest.find("   " + field + " takes "), 0u) << rest;
+        if (!rest.empty()) {
+            EXPECT_EQ(rest.find("   " + field + " takes "), 0u) << rest;
+        }
         EXPECT_EQ(c.got(run.ctx), c.want);
     }
 }
