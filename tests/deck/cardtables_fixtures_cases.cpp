@@ -1,0 +1,12 @@
+// The fixtures of the disturbance, polynomial-input, load-combination, actuator and optimiser cards for the table-driven tests of the
+// deck's tables (see cardtables_fixtures.hpp).
+#include "cardtables_fixtures.hpp"
+
+namespace marvex::testing {
+
+std::vector<RowFixture> casefixtures()
+{
+    return {};
+}
+
+}  // namespace marvex::testing
