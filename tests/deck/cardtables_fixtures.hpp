@@ -42,8 +42,8 @@ struct RowFixture {
 // The fixtures of the groups of card families.
 std::vector<RowFixture> surfacefixtures();   // surface, shape, aperture, datum, fit
 std::vector<RowFixture> opticsfixtures();    // material, lens, opd, dispersion, heatmap
-std::vector<RowFixture> casefixtures();      // distsel, polyinput, loadcomb, actuator, optimiser
-std::vector<RowFixture> dynamicsfixtures();  // dynamics, forcevec, statespace, monte, genetic
+std::vector<RowFixture> casefixtures();      // distsel, polyinput, loadcomb, actuator, optimiser, monte
+std::vector<RowFixture> dynamicsfixtures();  // dynamics, forcevec, statespace, genetic
 std::vector<RowFixture> outputfixtures();    // runcontrol, param, cord, output, arrays, eqngen, los, syswfe
 
 // The fixture of a row, or null.

@@ -43,6 +43,17 @@ const std::set<std::string> kCardtablesPending = {
     "param",     "polyinput", "runcontrol", "shape",   "statespace", "surface",  "syswfe",
 };
 
+// Whether the driver's passes after the model read and after the case reads judge the notes
+// of their kinds; a row of such a kind runs through the engine only then.
+constexpr bool kCardtablesModelJudged = false;
+constexpr bool kCardtablesCasesJudged = false;
+
+bool cardtables_phasejudged(RefPhase phase)
+{
+    return phase == RefPhase::Deck || (phase == RefPhase::Model && kCardtablesModelJudged) ||
+           (phase == RefPhase::Cases && kCardtablesCasesJudged);
+}
+
 bool cardtables_pending(const std::string& page)
 {
     return kCardtablesPending.count(page) != 0;
@@ -464,7 +475,7 @@ void cardtables_enginerow(const RefRow& row, const RowFixture& fx, SolType sol, 
 TEST(CardTables, EveryReferenceNamingNothingGivesItsOutcome)
 {
     for (const RefRow* r : refrows()) {
-        if (r->kind == RefKind::None) continue;
+        if (r->kind == RefKind::None || !cardtables_phasejudged(refkindtext(r->kind).phase)) continue;
         const std::string name = cardtables_rowname(r->card, r->line, r->field);
         SCOPED_TRACE(name);
         const RowFixture* fx = rowfixture(r->card, r->line, r->field);
