@@ -20,12 +20,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-void inputerror(RunContext& ctx, std::initializer_list<std::string_view> lines)
-{
-    warnblock(ctx, lines);
-    ctx.cardcounts.inputerror = 1;
-}
-
 // The type has no work without `card` (with its article: "a QMAP2D card"); `what` says
 // what that card gives the run.
 void nowork(RunContext& ctx, std::string_view sol, std::string_view card, std::string_view what)
