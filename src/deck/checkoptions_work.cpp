@@ -163,9 +163,8 @@ void solutionwork(RunContext& ctx)
     case SolType::Bire:
     case SolType::Dnde:
     case SolType::Aero: {
-        static constexpr std::string_view names[] = {"DNDT", "DNDS", "BIRE", "DNDE", "AERO"};
         if (cc.lens == 0)
-            nowork(ctx, names[codeof(sol) - codeof(SolType::Dndt)], "a LENS card",
+            nowork(ctx, soltypeword(sol), "a LENS card",
                    "the lens whose paths are integrated; with none every path difference is 0");
         return;
     }

@@ -65,7 +65,9 @@ void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysRe
         ctx.io.write(unit, "('**',A15)", {tags[kind - 1]});
     }
     const RunBanner& b = *info.banner;
-    const bool below5 = static_cast<int>(ctx.runcontrol.soltype) < 5;
+    // The system headers name surface coefficients: a path integration, RACK, STATE and MULTI
+    // go without them.
+    const bool surfacedata = surfacedatasol(ctx.runcontrol.soltype);
     const std::vector<double> zwt = cols.zwt;
     for (int o = 1; o <= res.ncase; ++o) {
         const auto oo = static_cast<std::size_t>(o - 1);
@@ -77,8 +79,8 @@ void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysRe
         ctx.io.write(unit, kWfetabDashRule);
         for (const std::string& t : ci.titles) ctx.io.write(unit, "(2X,A60)", {t});
         ctx.io.write(unit, kWfetabDashRule);
-        if (kind == kFitStageSystem && below5) ctx.io.write(unit, "  SYSTEM WFE RESPONSE: Best-Fit " + name7 + " Polynomial Coefficients");
-        if (kind == kFitStageSystemCorrected && below5)
+        if (kind == kFitStageSystem && surfacedata) ctx.io.write(unit, "  SYSTEM WFE RESPONSE: Best-Fit " + name7 + " Polynomial Coefficients");
+        if (kind == kFitStageSystemCorrected && surfacedata)
             ctx.io.write(unit, "  ACTUATOR CORRECTED SYSTEM WFE: Best-Fit " + name7 + " Polynomial Coefficients");
         const char* label = wfetab_caselabel(ci.source);
         const double scale = ci.scaleinp;
