@@ -169,13 +169,6 @@ void summaryline(ChannelTable& io, int unit, const char* label, long long n)
 
 }  // namespace
 
-void notavailable(RunContext& ctx, const char* what, const char* verb)
-{
-    const std::string lines[] = {std::string(" **Error: ") + what + " " + verb + " not available in this build",
-                                 "   Run terminated"};
-    stoprun(ctx, lines);
-}
-
 bool casephase(RunContext& ctx, DriverState& ds)
 {
     // Every case source works on the node-surface entries; without them there is nothing

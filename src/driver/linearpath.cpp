@@ -20,7 +20,6 @@
 #include "driver/sysanalstep.hpp"
 #include "driver/dynamicsbranch.hpp"
 #include "driver/nodaloutput.hpp"
-#include "driver/unbuiltoutputs.hpp"
 #include "records/cordtab.hpp"
 #include "poly/coeforder.hpp"
 #include "rigidbody/combinerb.hpp"
