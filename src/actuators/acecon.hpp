@@ -1,7 +1,7 @@
 // The run-wide actuator settings the driver derives for the correction (the constraint
 // sizes and the diagnostic level), the five constraint arrays of an actuator run and the
 // relations of the constraint equations. The source family codes are the case-source
-// codes of the case table (casedata/casetab.hpp, `srctype`); the bounded-search methods
+// codes of the case table (`srctype`, records/casesource.hpp); the bounded-search methods
 // are `OptMeth` (records/rec_cases.hpp). Also the actuator case lists every solver takes
 // the same way: ids, source codes, the count read before the rigid-body augmentation and
 // the actuators that take part.

@@ -26,10 +26,6 @@ constexpr int kSurfPlotDiffQuantities = 6;
 constexpr std::size_t kSurfPlotJobLimit = 160;
 constexpr int kSurfPlotLevelMid = 2, kSurfPlotLevelMax = 3;
 
-// Path-integration solutions, whose quantities 12 and 13 are the path length and the area
-// weight.
-bool surfplotpathsol(SolType s) { return s >= SolType::Dndt && s <= SolType::Aero; }
-
 // A number with leading zeros to `digits` places, written in full when it is wider.
 std::string surfplotnum(std::int64_t v, int digits)
 {
@@ -150,7 +146,8 @@ struct SurfPlotValues {
             return q <= 2 ? v : v / wvl;
         }
         if (q <= 11) return plane(q + 6, e, c) / wvl;
-        if (surfplotpathsol(sol)) return q == 12 ? plane(18, e, c) / wvl : w[0];
+        // A path integration's quantities 12 and 13 are the path length and the area weight.
+        if (opticalpathsol(sol)) return q == 12 ? plane(18, e, c) / wvl : w[0];
         return q == 12 ? w[0] : w[2];
     }
 };

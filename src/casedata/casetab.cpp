@@ -52,19 +52,6 @@ std::string text60(std::string_view s) { return padto(s, kCaseTextLen); }
 
 }  // namespace
 
-std::string_view srcname(int code)
-{
-    static constexpr std::string_view names[] = {"FEA ", "VEC ", "POL ", "HIT ", "ZINT"};
-    return code >= 1 && code <= 5 ? names[code - 1] : std::string_view("    ");
-}
-
-std::string_view srclongname(int code)
-{
-    static constexpr std::string_view names[] = {"FEA Case ID", "VEC Case ID", "POL Case ID", "HIT Case ID",
-                                                 "ZRN Case ID", "Lin Comb ID", "AUG Actr ID"};
-    return code >= 1 && code <= 7 ? names[code - 1] : std::string_view("           ");
-}
-
 void createcasetab(RunContext& ctx, CaseTab& tab)
 {
     PchMemory keep = tab.pchmem;

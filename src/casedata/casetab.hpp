@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "records/casekinds.hpp"
+#include "records/casesource.hpp"
 #include "common/invariant.hpp"
 
 namespace marvex {
@@ -24,15 +25,6 @@ namespace marvex {
 struct RunContext;
 
 inline constexpr std::size_t kCaseTextLen = 60;  // title, subtitle, label
-
-// `srctype` codes of a case's source.
-namespace srctype {
-inline constexpr int kFea = 1, kVec = 2, kPol = 3, kHit = 4, kZint = 5, kLinComb = 6, kAugAct = 7;
-}
-
-// The four-character and eleven-character names of a source code ("" where it has none).
-std::string_view srcname(int code);
-std::string_view srclongname(int code);
 
 struct CaseRow {
     std::int32_t subcase = 0;

@@ -31,7 +31,7 @@ constexpr double kStepRound = 0.0010000000474974513;
 struct CombEntry {
     int lid = 0;
     int caseid = 0;
-    CombSource source = CombSource{};
+    int source = 0;  // a `srctype` code
     double step = 0.0;
     double factor = 1.0;
     int lc = 0;     // load case number (position of the LID in the load-case list)
@@ -47,7 +47,7 @@ std::vector<CombEntry> combentries(const RunContext& ctx, LoadKind mode)
         for (int i = 1; i <= n; ++i) {
             const auto e = static_cast<std::size_t>(i);
             const DlComb& d = ctx.dlcomb;
-            out.push_back({d.lid[e], d.caseid[e], static_cast<CombSource>(d.source[e]), d.step[e], d.factor[e], 0, 0});
+            out.push_back({d.lid[e], d.caseid[e], d.source[e], d.step[e], d.factor[e], 0, 0});
         }
     } else {
         const int n = ctx.cardcounts.alcomb;
@@ -55,7 +55,7 @@ std::vector<CombEntry> combentries(const RunContext& ctx, LoadKind mode)
         for (int i = 1; i <= n; ++i) {
             const auto e = static_cast<std::size_t>(i);
             const AlComb& a = ctx.alcomb;
-            out.push_back({a.lid[e], a.caseid[e], static_cast<CombSource>(a.source[e]), 0.0, a.factor[e], 0, 0});
+            out.push_back({a.lid[e], a.caseid[e], a.source[e], 0.0, a.factor[e], 0, 0});
         }
     }
     return out;
@@ -100,11 +100,11 @@ void matchdist(const RunContext& ctx, const CaseTab& tab, int ninput, std::vecto
         return b.subcase != a.subcase || b.srctype != a.srctype;
     };
     for (CombEntry& e : entries) {
-        if (codeof(e.source) < codeof(CombSource::Fea) || codeof(e.source) > codeof(CombSource::Zint)) continue;
-        auto it = byid.find(casekey(e.caseid, codeof(e.source)));
+        if (!combsource(e.source)) continue;
+        auto it = byid.find(casekey(e.caseid, e.source));
         if (it == byid.end()) continue;
         const std::vector<int>& list = it->second;
-        if (e.source != CombSource::Fea) {
+        if (e.source != srctype::kFea) {
             e.match = list.back();
             continue;
         }
@@ -138,7 +138,7 @@ void matchact(const CaseTab& tab, int ninput, std::vector<CombEntry>& entries)
         last[casekey(a.actsub, a.actsrc)] = u;
     }
     for (CombEntry& e : entries) {
-        auto it = last.find(casekey(e.caseid, codeof(e.source)));
+        auto it = last.find(casekey(e.caseid, e.source));
         if (it != last.end()) e.match = it->second;
     }
 }
@@ -183,7 +183,7 @@ void disttable(ChannelTable& io, int unit, CaseTab& tab, const std::vector<CombE
         const double stepval = e.match > 0 ? tab.row(e.match).stepval : 0.0;
         const double scaleinp = e.match > 0 ? tab.row(e.match).scaleinp : 0.0;
         const std::string row = fmt("(2X,I5,1X,I8,3X,A4,1X,I8,1X,I5,3(2X,1PE11.4))",
-                                    {e.lc, e.lid, srcname(codeof(e.source)), e.caseid, shown, stepval, scaleinp, e.factor});
+                                    {e.lc, e.lid, srcname(e.source), e.caseid, shown, stepval, scaleinp, e.factor});
         reportlines(io, unit, {row});
         tab.caselines.push_back({row.substr(1), e.lc});
         if (e.match == 0) reportlines(io, unit, {kNotExist});
@@ -200,7 +200,7 @@ void acttable(ChannelTable& io, int unit, const std::vector<CombEntry>& entries,
             current = e.lc;
         }
         reportlines(io, unit, {fmt("(2X,A,A,I6,2X,A,A,I6,2X,A,1PE12.4)",
-                                    {srclongname(srctype::kLinComb), "=", e.lid, srclongname(codeof(e.source)), "=", e.caseid,
+                                    {srclongname(srctype::kLinComb), "=", e.lid, srclongname(e.source), "=", e.caseid,
                                      "Factor=", e.factor})});
         if (e.match == 0) reportlines(io, unit, {kNotExist});
     }
@@ -214,7 +214,7 @@ void missingcases(RunContext& ctx, LoadKind mode, const std::vector<CombEntry>& 
     for (const CombEntry& e : entries) {
         if (e.match != 0) continue;
         any = true;
-        std::string what = "      " + std::string(srclongname(codeof(e.source))) + fmt_i(e.caseid, 8);
+        std::string what = "      " + std::string(srclongname(e.source)) + fmt_i(e.caseid, 8);
         if (mode == LoadKind::Disturbance) what += fmt("(2X,A,1PE12.4)", {"Step=", e.step});
         const std::string head = mode == LoadKind::Disturbance ? "  ****Error, Lincomb disturbance case missing"
                                            : "  ****Error, Lincomb actuator case missing";

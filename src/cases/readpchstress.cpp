@@ -16,6 +16,7 @@
 #include "cases/pchfile.hpp"
 #include "cases/pchfilelines.hpp"
 #include "cases/pchopen.hpp"
+#include "results/nassolids.hpp"
 #include "results/punchfield.hpp"
 #include "casedata/rotstressz.hpp"
 #include "common/fortran_format.hpp"
@@ -35,8 +36,8 @@ namespace {
 constexpr std::size_t kPchstressPunchLen = 80;
 constexpr std::size_t kPchstressBatch = 16384;  // corner records read back per call
 
-bool solidtype(int t) { return t == 39 || t == 67 || t == 68 || t == 85 || t == 91 || t == 93; }
-bool linearsolid(int t) { return t == 39 || t == 67 || t == 68; }
+// The terms of a linear solid's punch block: 4 and 3 a line.
+int pchstress_terms(int etype) { return etype == kNasTetra ? 109 : etype == kNasPenta ? 151 : 193; }
 
 // Rows of the element table that belong to a lens (owner below 0), by element id in row order.
 struct ElemIndex {
@@ -171,7 +172,7 @@ void StressReader::restart()
 
 bool StressReader::accepted(const PchHeader& h) const
 {
-    return h.pchkind == pchkindof(kind_) && h.outform == outform::kReal && solidtype(h.elemcode);
+    return h.pchkind == pchkindof(kind_) && h.outform == outform::kReal && nassolid(h.elemcode);
 }
 
 void StressReader::progress(const PchHeader& h)
@@ -325,7 +326,7 @@ void StressReader::punchlines()
 void StressReader::readpunch(int n, std::int32_t eid)
 {
     // v is 1-based: v[0] unused. Line L fills v(s+3L) .. v(s+3L+2).
-    const int s = linearsolid(etype_) ? 1 : -1;
+    const int s = naslinearsolid(etype_) ? 1 : -1;
     std::vector<double> v(8, 0.0);
     int lines = 0;
     while (true) {
@@ -354,13 +355,12 @@ void StressReader::readpunch(int n, std::int32_t eid)
         }
         if (!ok) formaterror(cur_.line);
     }
-    if (linearsolid(etype_)) {
+    if (naslinearsolid(etype_)) {
         const int terms = 4 + 3 * lines;
-        const int need = etype_ == 39 ? 109 : etype_ == 68 ? 151 : 193;
-        if (terms != need) {
-            const char* what = etype_ == 39 ? "  Tetra element does NOT have 109 terms"
-                               : etype_ == 68 ? "  Penta element does NOT have 151 terms"
-                                              : "  Hexa element does NOT have 193 terms";
+        if (terms != pchstress_terms(etype_)) {
+            const char* what = etype_ == kNasTetra   ? "  Tetra element does NOT have 109 terms"
+                               : etype_ == kNasPenta ? "  Penta element does NOT have 151 terms"
+                                                     : "  Hexa element does NOT have 193 terms";
             const std::string msg[] = {"", fmt("(2X,A,I8,A,I3)", {"**ERROR in punch file: Eid =", eid, "Type=", etype_}),
                                        std::string("  ") + what};
             stoprun(ctx_, msg, ctx_.outopts.diagprt > kDiagNone ? StopTo::ScreenAndReport : StopTo::Screen);
@@ -370,7 +370,7 @@ void StressReader::readpunch(int n, std::int32_t eid)
     values_.assign(static_cast<std::size_t>(n), Vec6{});
     for (int j = 1; j <= n; ++j) {
         Vec6& out = values_[static_cast<std::size_t>(j - 1)];
-        if (linearsolid(etype_)) {
+        if (naslinearsolid(etype_)) {
             const int b = 21 * j;
             out = {at(5 + b), at(13 + b), at(19 + b), at(6 + b), at(14 + b), at(20 + b)};
         } else {
@@ -474,7 +474,7 @@ void StressReader::writecorners(ElemView e, int n, int cid)
 // readpunch); false when a field that readpunch reads is not a number.
 bool StressReader::punchsequence(std::size_t from, std::size_t to, std::vector<double>& v) const
 {
-    const int s = linearsolid(etype_) ? 1 : -1;
+    const int s = naslinearsolid(etype_) ? 1 : -1;
     v.assign(8, 0.0);
     int lines = 0;
     for (std::size_t i = from; i < to; ++i) {
@@ -535,7 +535,7 @@ void StressReader::takeelements()
         if (end == f.nlines ? !f.window.atend() : pchblank(cut(end))) return;
         if (!punchsequence(f.at + 1, end, seq_)) return;
         const int lines = static_cast<int>(end - f.at - 1);
-        if (linearsolid(etype_) && 4 + 3 * lines != (etype_ == 39 ? 109 : etype_ == 68 ? 151 : 193)) return;
+        if (naslinearsolid(etype_) && 4 + 3 * lines != pchstress_terms(etype_)) return;
         // The element as element() reads it, every row taking the values of the first.
         const int cid = a.g2;
         auto at = [&](int p) { return p >= 1 && static_cast<std::size_t>(p) < seq_.size() ? seq_[static_cast<std::size_t>(p)] : 0.0; };
@@ -550,7 +550,7 @@ void StressReader::takeelements()
                 have = n;
                 values = jobvalues_.size();
                 for (int j = 1; j <= n; ++j) {
-                    if (linearsolid(etype_)) {
+                    if (naslinearsolid(etype_)) {
                         const int b = 21 * j;
                         jobvalues_.push_back({at(5 + b), at(13 + b), at(19 + b), at(6 + b), at(14 + b), at(20 + b)});
                     } else {

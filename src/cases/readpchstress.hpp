@@ -1,13 +1,13 @@
 // The punch element stress and strain reader: the disturbance cases of the stress-optic and
 // strain-optic solutions. Element stress (kind 1) or strain (kind 2) blocks of the solid
-// elements of the lens solids (CTETRA 39, CHEXA 67, CPENTA 68 and the types 85, 91, 93)
-// are read from every results file, punch text or OP2 converted to text. Each kept lens
-// element writes one corner record per corner node, its values turned into the lens frame
-// (the vertex system of the lens's first surface) and scaled by the case's translation
-// factor, to the corner scratch channel. After the last file the corner records are
-// averaged at each lens node, the sector cut-plane conditions are imposed, and one case
-// scratch record per case and lens node is written, values in the order xx, yy, zz, xy,
-// yz, zx (strains with engineering shears).
+// elements of the lens solids (CTETRA, CHEXA, CPENTA and their nonlinear types, named in
+// results/nassolids.hpp) are read from every results file, punch text or OP2 converted to
+// text. Each kept lens element writes one corner record per corner node, its values turned
+// into the lens frame (the vertex system of the lens's first surface) and scaled by the
+// case's translation factor, to the corner scratch channel. After the last file the corner
+// records are averaged at each lens node, the sector cut-plane conditions are imposed, and
+// one case scratch record per case and lens node is written, values in the order xx, yy,
+// zz, xy, yz, zx (strains with engineering shears).
 //
 // Memory: per element and case one bit, per entry one corner flag and one index; the sums
 // of the averaging exist only for the entries that received corner values.

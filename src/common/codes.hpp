@@ -1,7 +1,7 @@
 // The solution type, FE program, FE post-processor, optics program and units of a run as
 // typed codes. Each enumerator holds the number the deck stores for its keyword (SOL,
 // FEAPROG, OPTPROG), so a code converts to and from the deck's number without a table; the
-// named ranges below are the groups the engine branches on.
+// named groups below are the sets of types the engine branches on.
 #pragma once
 
 #include <string_view>
@@ -31,6 +31,39 @@ enum class SolType : int {
     Comp3d = -14,
     Zmap = -15,
 };
+
+// The solution codes are the deck's numbers, not an order: a type is tested by name or by the
+// named groups below, never with <, >, <= or >= (a new type then joins its groups by name).
+bool operator<(SolType, SolType) = delete;
+bool operator>(SolType, SolType) = delete;
+bool operator<=(SolType, SolType) = delete;
+bool operator>=(SolType, SolType) = delete;
+
+// The word of every solution type on the SOL card, in the order of the enumeration: the one
+// table that the deck reader's words, the messages that name a type and the written cards
+// take the words from.
+struct SolWord {
+    SolType type;
+    std::string_view word;
+};
+
+inline constexpr SolWord kSolWords[] = {
+    {SolType::Fit, "FIT"},         {SolType::Act, "ACT"},         {SolType::Harm, "HARM"},
+    {SolType::Rand, "RAND"},       {SolType::Tran, "TRAN"},       {SolType::Dndt, "DNDT"},
+    {SolType::Dnds, "DNDS"},       {SolType::Bire, "BIRE"},       {SolType::Dnde, "DNDE"},
+    {SolType::Aero, "AERO"},       {SolType::Rack, "RACK"},       {SolType::State, "STATE"},
+    {SolType::Multi, "MULTI"},     {SolType::Eqngen, "EQNGEN"},   {SolType::Mesh, "MESH"},
+    {SolType::Slump, "SLUMP"},     {SolType::Sload2d, "SLOAD2D"}, {SolType::Sload3d, "SLOAD3D"},
+    {SolType::Comp3d, "COMP3D"},   {SolType::Zmap, "ZMAP"},
+};
+
+// The SOL word of a type ("FIT", "DNDT", ...); empty for a number that is no type.
+constexpr std::string_view soltypeword(SolType s)
+{
+    for (const SolWord& w : kSolWords)
+        if (w.type == s) return w.word;
+    return {};
+}
 
 // FEAPROG field 1 (a NASTRAN flavour word also gives Nastran). Codes 4, 7 and 8 have no word.
 enum class FeaProg : int {
@@ -144,16 +177,20 @@ constexpr double percm(double v, LenUnit u)
     return cm > 1.0 ? v / cm : v * unitspercm(u);
 }
 
-// FIT, ACT, HARM, RAND and TRAN (codes 0-4): the fitted data are surface displacements.
+// The groups of solution types, each by its members.
+
+// FIT, ACT, HARM, RAND and TRAN: the types that fit a surface, whose fitted data are the
+// surfaces' displacements.
 constexpr bool surfacesol(SolType s)
 {
-    return codeof(s) >= codeof(SolType::Fit) && codeof(s) <= codeof(SolType::Tran);
+    return s == SolType::Fit || s == SolType::Act || s == SolType::Harm || s == SolType::Rand || s == SolType::Tran;
 }
 
-// DNDT, DNDS, BIRE, DNDE and AERO (codes 5-9): the optical-path solutions through lenses.
+// DNDT, DNDS, BIRE, DNDE and AERO: the path integrations, the optical-path solutions
+// through lenses.
 constexpr bool opticalpathsol(SolType s)
 {
-    return codeof(s) >= codeof(SolType::Dndt) && codeof(s) <= codeof(SolType::Aero);
+    return s == SolType::Dndt || s == SolType::Dnds || s == SolType::Bire || s == SolType::Dnde || s == SolType::Aero;
 }
 
 // HARM, RAND, TRAN and STATE: the dynamic responses.
@@ -162,12 +199,26 @@ constexpr bool dynamicsol(SolType s)
     return s == SolType::Harm || s == SolType::Rand || s == SolType::Tran || s == SolType::State;
 }
 
-// EQNGEN, MESH, SLUMP, SLOAD2D, SLOAD3D, COMP3D and ZMAP (the negative codes): runs that
-// generate model data, equations or maps instead of fitting FE results.
-constexpr bool generatesol(SolType s) { return codeof(s) < 0; }
+// EQNGEN, MESH, SLUMP, SLOAD2D, SLOAD3D, COMP3D and ZMAP (the negative codes): the
+// generating types, runs that generate model data, equations or maps instead of fitting FE
+// results.
+constexpr bool generatesol(SolType s)
+{
+    return s == SolType::Eqngen || s == SolType::Mesh || s == SolType::Slump || s == SolType::Sload2d ||
+           s == SolType::Sload3d || s == SolType::Comp3d || s == SolType::Zmap;
+}
 
-// The surface and the generating types together (every code below DNDT): the runs whose
-// optics and array files hold surface data.
+// The types that fit a surface and the path integrations (FIT .. AERO): the types that a
+// design response of EQNEXT names and that its DRESP3 card writes.
+constexpr bool responsesol(SolType s) { return surfacesol(s) || opticalpathsol(s); }
+
+// Every type but the generating ones (FIT .. STATE and MULTI): the runs that analyse
+// disturbance cases.
+constexpr bool analysissol(SolType s) { return !generatesol(s); }
+
+// The types that fit a surface and the generating types together (neither a path
+// integration nor RACK, STATE or MULTI): the runs whose optics and array files hold surface
+// data.
 constexpr bool surfacedatasol(SolType s) { return surfacesol(s) || generatesol(s); }
 
 // ANSYS, ABAQUS and SWSIMUL: the model and its results come as listing files.

@@ -477,9 +477,10 @@ void substitute(const double* a, std::size_t lda, const int* kp, int nk, const i
 }
 
 // Mean scaling, dropped unknowns, row scales and the decomposition of a in place. Returns
-// 0 when factored, 1 when the matrix has no mean scale (all zero or not finite: a is left
-// untouched), 2 when it is singular (a holds partial factors). keep and kp have room for n.
-int factorinplace(double* a, int n, std::size_t ld, int* indx, double* vv, int* keep, int* kp, int& nk, double& s)
+// kFactored, kFactorAllZero when the matrix has no mean scale (all zero or not finite: a is
+// left untouched), kFactorSingular when it is singular (a holds partial factors). keep and
+// kp have room for n.
+FactorStatus factorinplace(double* a, int n, std::size_t ld, int* indx, double* vv, int* keep, int* kp, int& nk, double& s)
 {
     auto col = [&](double* base, int j) { return base + static_cast<std::size_t>(j) * ld; };
 
@@ -498,7 +499,7 @@ int factorinplace(double* a, int n, std::size_t ld, int* indx, double* vv, int* 
         }
     }
     nk = 0;
-    if (sum == 0.0 || count == 0 || !std::isfinite(sum)) return 1;
+    if (sum == 0.0 || count == 0 || !std::isfinite(sum)) return kFactorAllZero;
     s = sum / static_cast<double>(count);
     for (int j = 0; j < n; ++j) dividerows(col(a, j), n, s);
 
@@ -530,7 +531,7 @@ int factorinplace(double* a, int n, std::size_t ld, int* indx, double* vv, int* 
         vv[i] = 1.0 / std::max(vv[i], kTiny);
     }
 
-    return decompose(a, ld, kp, nk, indx, vv, kTiny, kCroutPanelFrom) < 0 ? 0 : 2;
+    return decompose(a, ld, kp, nk, indx, vv, kTiny, kCroutPanelFrom) < 0 ? kFactored : kFactorSingular;
 }
 
 // One scaled right-hand side through the factors; the dropped unknowns come back as 0.
@@ -567,14 +568,14 @@ void solvescaled(double* a, int n, int lda, double* b, int m, int /*ldb*/, int& 
     }
     int nk = 0;
     double s = 1.0;
-    const int status = factorinplace(a, n, ld, indx, vv, keep, kp, nk, s);
-    if (status == 1) return;
+    const FactorStatus status = factorinplace(a, n, ld, indx, vv, keep, kp, nk, s);
+    if (status == kFactorAllZero) return;
     // The right-hand sides take the mean scale also when the matrix proves singular.
     for (int j = 0; j < m; ++j) {
         double* bj = b + static_cast<std::size_t>(j) * ld;
         for (int i = 0; i < n; ++i) bj[i] /= s;
     }
-    if (status == 2) return;
+    if (status == kFactorSingular) return;
     ierr = 0;
     for (int j = 0; j < m; ++j) substitutecolumn(a, ld, n, keep, kp, nk, indx, b + static_cast<std::size_t>(j) * ld);
 }

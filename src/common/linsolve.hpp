@@ -21,22 +21,26 @@ namespace marvex {
 // Nothing is printed: the caller reports.
 void solvescaled(double* a, int n, int lda, double* b, int m, int ldb, int& ierr, int* indx, double* vv);
 
+// What the factoring of solvescaled's matrix gave: the factors, nothing (the matrix is all
+// zero or not finite, and is left untouched) or partial factors (the matrix is singular).
+enum FactorStatus : int { kFactored = 0, kFactorAllZero = 1, kFactorSingular = 2 };
+
 // The factors of solvescaled's matrix, kept to solve right-hand sides one at a time later:
 // each solve gives the values solvescaled gives for that right-hand side, to the bit.
 struct ScaledLU {
     int n = 0;         // order
     int nk = 0;        // unknowns kept (the others come back as 0)
-    int status = 1;    // 0 factored; 1 all-zero or non-finite matrix; 2 singular
+    FactorStatus status = kFactorAllZero;
     double s = 1.0;    // the mean scale the system is divided by
 };
 
 // Factors a (n x n, leading dimension lda) in place as solvescaled does; indx and vv as
 // there, keep and kp (n ints each) receive the kept unknowns. f.status says whether the
-// factors can be used.
+// factors can be used (kFactored).
 void factorscaled(double* a, int n, int lda, int* indx, double* vv, int* keep, int* kp, ScaledLU& f);
 
 // Solves one right-hand side b (n values, overwritten by the solution) with the factors of
-// factorscaled (f.status 0).
+// factorscaled (f.status kFactored).
 void solvefactored(const double* a, int lda, const int* indx, const int* keep, const int* kp, const ScaledLU& f,
                    double* b);
 

@@ -123,10 +123,7 @@ Next eqnwfe(DeckReader& r)
     return eqncard(r, kWfe);
 }
 
-constexpr WordCode kSol[] = {{"", codeof(SolType::Fit)},      {"FIT", codeof(SolType::Fit)},   {"ACT", codeof(SolType::Act)},
-                             {"HARM", codeof(SolType::Harm)},  {"RAND", codeof(SolType::Rand)}, {"TRAN", codeof(SolType::Tran)},
-                             {"DNDT", codeof(SolType::Dndt)},  {"DNDS", codeof(SolType::Dnds)}, {"BIRE", codeof(SolType::Bire)},
-                             {"DNDE", codeof(SolType::Dnde)},  {"AERO", codeof(SolType::Aero)}};
+constexpr auto kSol = solwordsof<responsesol>();
 constexpr WordCode qtyword(EqnQty q) { return {eqnqtyname(q), codeof(q)}; }
 constexpr WordCode kQty[] = {qtyword(EqnQty::Rbm),    qtyword(EqnQty::InpRms), qtyword(EqnQty::InpPv), qtyword(EqnQty::ResRms),
                              qtyword(EqnQty::ResPv),  qtyword(EqnQty::CorRms), qtyword(EqnQty::CorPv), qtyword(EqnQty::Los)};

@@ -15,11 +15,10 @@ namespace marvex {
 
 namespace {
 
-constexpr int kAugKind = 7;
-
-// Case kinds of an actuator (`genkind`).
-constexpr WordCode kGenkind[] = {{"", 1},   {"FEA", 1},  {"VEC", 2}, {"POL", 3},
-                                 {"HIT", 4}, {"ZINT", 5}, {"AUG", kAugKind}};
+// Case kinds of an actuator (`genkind`): the `srctype` code of its cases.
+constexpr WordCode kGenkind[] = {{"", srctype::kFea},  {"FEA", srctype::kFea},   {"VEC", srctype::kVec},
+                                 {"POL", srctype::kPol}, {"HIT", srctype::kHit}, {"ZINT", srctype::kZint},
+                                 {"AUG", srctype::kAugAct}};
 
 // An id range of the cards: first, last, step, with a last of 0 meaning first and a step
 // of 0 meaning 1.
@@ -48,7 +47,7 @@ void eachid(IdRange g, Add add)
 // An actuator of the kind AUG is stored with the id -(id + 100 m).
 int actuatorid(int id, int kind, int m)
 {
-    if (kind != kAugKind) return id;
+    if (kind != srctype::kAugAct) return id;
     return static_cast<int>(-(static_cast<std::int64_t>(id) + 100 * static_cast<std::int64_t>(m)));
 }
 

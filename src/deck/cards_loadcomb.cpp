@@ -13,9 +13,9 @@ namespace marvex {
 
 namespace {
 
-constexpr WordCode kSource[] = {{"", codeof(CombSource::Fea)},  {"FEA", codeof(CombSource::Fea)},
-                                {"VEC", codeof(CombSource::Vec)}, {"POL", codeof(CombSource::Pol)},
-                                {"HIT", codeof(CombSource::Hit)}, {"ZINT", codeof(CombSource::Zint)}};
+constexpr WordCode kSource[] = {{"", srctype::kFea},  {"FEA", srctype::kFea},
+                                {"VEC", srctype::kVec}, {"POL", srctype::kPol},
+                                {"HIT", srctype::kHit}, {"ZINT", srctype::kZint}};
 constexpr WordCode kKind[] = {{"", 1}, {"DISP", 1}, {"TEMP", 5}, {"STRESS", 6}, {"STRAIN", 8}};
 
 Next dlcomb(DeckReader& r)

@@ -57,6 +57,19 @@ void warnblock(RunContext& ctx, std::initializer_list<std::string_view> lines)
     writewarn(ctx, lines);
 }
 
+void inputerror(RunContext& ctx, std::initializer_list<std::string_view> lines)
+{
+    warnblock(ctx, lines);
+    ctx.cardcounts.inputerror = 1;
+}
+
+void inputerror(RunContext& ctx, const std::vector<std::string>& lines)
+{
+    writewarn(ctx, "  ");
+    for (const std::string& line : lines) writewarn(ctx, line);
+    ctx.cardcounts.inputerror = 1;
+}
+
 void limitmessage(ChannelTable& io, int unit, std::string_view name, int capacity)
 {
     reportlines(io, unit, {"", "  **Exceeded limit on # of " + padto(name, 8) + " per run =" + fmt_i(capacity, 8)});

@@ -157,9 +157,8 @@ void lenses(RunContext& ctx)
             if (*sid == 0) continue;
             const int slot = slots.first(*sid);
             if (slot == 0) {
-                warnblock(ctx, {" **Warning: LENS surface NOT found",
-                                fmt("(A,I8,A,I8)", {"   Lens ID=", l.id[sj], "  Surface ID=", *sid})});
-                cc.inputerror = 1;
+                inputerror(ctx, {" **Warning: LENS surface NOT found",
+                                 fmt("(A,I8,A,I8)", {"   Lens ID=", l.id[sj], "  Surface ID=", *sid})});
             }
             *sid = slot;
         }
@@ -205,18 +204,15 @@ void grazing(RunContext& ctx)
         const int g = s.geomtype[sk];
         if (!isgrazing(g)) continue;
         if (sol == SolType::Dndt || sol == SolType::Dnds || sol == SolType::Bire || sol == SolType::Dnde) {
-            warnblock(ctx, {" **Warning: GRCONIC surfaces are NOT", "   supported in stress or therm-optic"});
-            cc.inputerror = 1;
+            inputerror(ctx, {" **Warning: GRCONIC surfaces are NOT", "   supported in stress or therm-optic"});
         }
         const int fit = ctx.fitopts.fittype[sk];
         if (fit >= polytype::CONIC && fit < polytype::FLG) {
-            warnblock(ctx, {" **Warning: GRCONIC surfaces can only", "   be fit with FLG or GRLEG poly"});
-            cc.inputerror = 1;
+            inputerror(ctx, {" **Warning: GRCONIC surfaces can only", "   be fit with FLG or GRLEG poly"});
         }
         const int dist = ctx.distinp.polyprm.type[sk];
         if (dist >= polytype::CONIC && dist < polytype::FLG) {
-            warnblock(ctx, {" **Warning: GRCONIC surfaces can only", "   have FLG or GRLEG poly disturbance"});
-            cc.inputerror = 1;
+            inputerror(ctx, {" **Warning: GRCONIC surfaces can only", "   have FLG or GRLEG poly disturbance"});
         }
         if (hitsurfaces.contains(s.id[sk]))
             warnblock(ctx, {" **Warning: GRCONIC surfaces do NOT", "   support HitMaps"});

@@ -146,10 +146,9 @@ void refs_surfacematerials(RunContext& ctx, const RefsDefined& d)
         const std::string card = "SURFACE " + fmt_i(ctx.surftab.id[ss], 0);
         const RefsMissing m{"material " + fmt_i(mid, 0), "no MAT card gives it"};
         if (traced) {
-            warnblock(ctx, {" **Error: " + card + ", field 7: " + m.what + " is not defined",
-                            "   " + m.giver + "; the ray trace of the line of sight takes the index",
-                            "   after the surface from it"});
-            ctx.cardcounts.inputerror = 1;
+            inputerror(ctx, {" **Error: " + card + ", field 7: " + m.what + " is not defined",
+                             "   " + m.giver + "; the ray trace of the line of sight takes the index",
+                             "   after the surface from it"});
             continue;
         }
         if (entrances.count(s) != 0) continue;  // the lens's integration stops on it

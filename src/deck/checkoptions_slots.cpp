@@ -90,10 +90,9 @@ void segments(RunContext& ctx)
         const int k = ctx.segtab.parent[sj];
         if (k < 1) {
             // A segment without a parent has nothing to inherit; the run cannot go on.
-            warnblock(ctx, {" **Warning: SEGMENT parent surface NOT found",
-                            fmt("(A,I8,A,I8)", {"   Segment SID=", ctx.segtab.segid[sj], "  Parent SID=",
-                                                ctx.segtab.parentid[sj]})});
-            cc.inputerror = 1;
+            inputerror(ctx, {" **Warning: SEGMENT parent surface NOT found",
+                             fmt("(A,I8,A,I8)", {"   Segment SID=", ctx.segtab.segid[sj], "  Parent SID=",
+                                                 ctx.segtab.parentid[sj]})});
             continue;
         }
         auto sk = static_cast<std::size_t>(k);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -64,6 +65,12 @@ void materialreferences(RunContext& ctx);
 
 // One warning block on the warnings file: a line "  " and then the lines given.
 void warnblock(RunContext& ctx, std::initializer_list<std::string_view> lines);
+
+// An input error: one warning block of the lines given, then the run is marked as having an
+// input error, so that the driver ends it at the input-error branch (header, echo, warnings,
+// exit status 1). Every option check that finds one calls this.
+void inputerror(RunContext& ctx, std::initializer_list<std::string_view> lines);
+void inputerror(RunContext& ctx, const std::vector<std::string>& lines);
 
 // The limit message of the deck reader ("**Exceeded limit on # of ..."), written to the
 // report channel `unit`, for a table of `capacity` entries named `name` (blank-padded to 8

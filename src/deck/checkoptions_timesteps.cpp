@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
-#include "run/stop.hpp"
 #include "deck/checkoptions_steps.hpp"
 
 namespace marvex::optchecks {
@@ -53,16 +53,16 @@ void notimestep(RunContext& ctx, std::string_view sol)
 {
     const TstepSeg& t = ctx.dyninp.tstep;
     const int n = std::min(ctx.cardcounts.tstep, static_cast<int>(kMaxBigList));
-    writewarn(ctx, "  ");
-    writewarn(ctx, " **Error: SOL " + std::string(sol) + " has nothing to do: no TSTEP segment gives a time step");
+    std::vector<std::string> lines{" **Error: SOL " + std::string(sol) +
+                                   " has nothing to do: no TSTEP segment gives a time step"};
     for (int k = 1; k <= n; ++k) {
         auto uk = static_cast<std::size_t>(k);
         const bool nosteps = t.nsteps[uk] < 1;
-        writewarn(ctx, "   " + timesteps_where(ctx, k, nosteps) + ": " +
-                           (nosteps ? fmt_i(t.nsteps[uk], 0) + " steps" : "increment " + timesteps_real(t.dt[uk])));
+        lines.push_back("   " + timesteps_where(ctx, k, nosteps) + ": " +
+                        (nosteps ? fmt_i(t.nsteps[uk], 0) + " steps" : "increment " + timesteps_real(t.dt[uk])));
     }
-    writewarn(ctx, "   (a segment takes 1 or more steps of an increment above 0)");
-    ctx.cardcounts.inputerror = 1;
+    lines.emplace_back("   (a segment takes 1 or more steps of an increment above 0)");
+    inputerror(ctx, lines);
 }
 
 }  // namespace marvex::optchecks

@@ -20,12 +20,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-void inputerror(RunContext& ctx, std::initializer_list<std::string_view> lines)
-{
-    warnblock(ctx, lines);
-    ctx.cardcounts.inputerror = 1;
-}
-
 // The type has no work without `card` (with its article: "a QMAP2D card"); `what` says
 // what that card gives the run.
 void nowork(RunContext& ctx, std::string_view sol, std::string_view card, std::string_view what)
@@ -169,9 +163,8 @@ void solutionwork(RunContext& ctx)
     case SolType::Bire:
     case SolType::Dnde:
     case SolType::Aero: {
-        static constexpr std::string_view names[] = {"DNDT", "DNDS", "BIRE", "DNDE", "AERO"};
         if (cc.lens == 0)
-            nowork(ctx, names[codeof(sol) - codeof(SolType::Dndt)], "a LENS card",
+            nowork(ctx, soltypeword(sol), "a LENS card",
                    "the lens whose paths are integrated; with none every path difference is 0");
         return;
     }

@@ -31,8 +31,7 @@ void checkdatumrefs(DeckReader& r)
     const bool used = ctx.iparam[kParamNodatum] != 1 && !opticalpathsol(ctx.runcontrol.soltype);
     auto report = [&](const std::string& head, const std::string& why) {
         if (used) {
-            optchecks::warnblock(ctx, {" **Error: " + head, why});
-            ctx.cardcounts.inputerror = 1;
+            optchecks::inputerror(ctx, {" **Error: " + head, why});
         } else {
             optchecks::warnblock(ctx, {" **Warning: " + head, why + " (datums are not used in this run)"});
         }

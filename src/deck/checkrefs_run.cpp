@@ -18,12 +18,6 @@ namespace marvex::optchecks {
 
 namespace {
 
-void refinputerror(RunContext& ctx, std::initializer_list<std::string_view> lines)
-{
-    warnblock(ctx, lines);
-    ctx.cardcounts.inputerror = 1;
-}
-
 // The solution types that integrate paths or loads through the lenses' elements.
 bool useslenses(SolType sol)
 {
@@ -55,11 +49,11 @@ void lenselements(RunContext& ctx)
         const int sel = l.sel[uk];
         const std::string id = fmt_i(l.id[uk], 0);
         if (sel == kSelName && comps.count(l.id[uk]) == 0)
-            refinputerror(ctx, {" **Error: LENS " + id + " selects no element: no LENDEF1 card names its component",
+            inputerror(ctx, {" **Error: LENS " + id + " selects no element: no LENDEF1 card names its component",
                                 "   (field 3 NAME selects the elements of a named model component)"});
         const bool box = sel == kSelNode && l.box[uk] == kLensBoxGiven;
         if ((sel == kSelProp || sel == kSelElem || sel == kSelNode) && !box && ranges.count(l.id[uk]) == 0)
-            refinputerror(ctx, {" **Error: LENS " + id + " selects no element: no LENDEF card gives its id ranges",
+            inputerror(ctx, {" **Error: LENS " + id + " selects no element: no LENDEF card gives its id ranges",
                                 "   (field 3 selects by property, element or node ids; LENDEF gives them)"});
     }
 }
@@ -72,7 +66,7 @@ void dampingtableref(RunContext& ctx)
     for (int e = 1; e <= std::min(ctx.cardcounts.table, static_cast<int>(kMaxBigList)); ++e)
         if (ctx.tabdata.id[static_cast<std::size_t>(e)] == d.dmptab) return;
     const std::string t = fmt_i(d.dmptab, 0);
-    refinputerror(ctx, {" **Error: DMPTYP field 3: damping table " + t + " is not defined",
+    inputerror(ctx, {" **Error: DMPTYP field 3: damping table " + t + " is not defined",
                         "   no TABLE card gives table " + t + "; every mode would be undamped"});
 }
 
@@ -91,7 +85,7 @@ void mcconvariables(RunContext& ctx)
                                      fmt_i(t.field, 0) + ": variable " + fmt_i(t.id, 0) + " is not defined";
             const std::string why = "   no MCVAR card gives MCVID " + fmt_i(t.id, 0);
             if (used)
-                refinputerror(ctx, {" **Error: " + head, why + "; the term would constrain nothing"});
+                inputerror(ctx, {" **Error: " + head, why + "; the term would constrain nothing"});
             else
                 warnblock(ctx, {" **Warning: " + head, why + " (no constraint is applied in this run)"});
         }

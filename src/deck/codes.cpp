@@ -11,11 +11,8 @@ namespace marvex {
 
 namespace {
 
-constexpr WordCode kSoltype[] = {
-    {"", 0},        {"FIT", 0},     {"ACT", 1},     {"HARM", 2},     {"RAND", 3},     {"TRAN", 4},
-    {"DNDT", 5},    {"DNDS", 6},    {"BIRE", 7},    {"DNDE", 8},     {"AERO", 9},     {"RACK", 10},
-    {"STATE", 11},  {"MULTI", 99},  {"EQNGEN", -1}, {"MESH", -4},    {"SLUMP", -5},   {"SLOAD2D", -10},
-    {"SLOAD3D", -13}, {"COMP3D", -14}, {"ZMAP", -15}};
+constexpr bool codes_anysol(SolType) { return true; }
+constexpr auto kSoltype = solwordsof<codes_anysol>();
 constexpr WordCode kRadcor[] = {{"NONE", kRadcorNone}, {"", kRadcorLin}, {"LIN", kRadcorLin},
                                 {"NL", kRadcorNl},     {"NLTP", kRadcorNltp}, {"NLTG", kRadcorNltg}};
 constexpr WordCode kSagNorm[] = {{"", codeof(DispComp::Sag)}, {"SAG", codeof(DispComp::Sag)}, {"NORM", codeof(DispComp::Norm)}};

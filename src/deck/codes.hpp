@@ -2,14 +2,35 @@
 // A table lists "" for a blank field where a blank field has a code.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
+#include "common/codes.hpp"
 #include "deck/paramtab.hpp"
 
 namespace marvex {
 
 using Words = std::span<const WordCode>;
+
+// The SOL words of the solution types of group `In`, taken from the one table beside the
+// enumeration (`kSolWords`, in its order), after "" for a blank field, which stands for FIT.
+template <bool (*In)(SolType)>
+constexpr auto solwordsof()
+{
+    constexpr std::size_t n = [] {
+        std::size_t k = 0;
+        for (const SolWord& w : kSolWords) k += In(w.type) ? 1 : 0;
+        return k;
+    }();
+    std::array<WordCode, n + 1> words{};
+    words[0] = {"", codeof(SolType::Fit)};
+    std::size_t k = 1;
+    for (const SolWord& w : kSolWords)
+        if (In(w.type)) words[k++] = {w.word, codeof(w.type)};
+    return words;
+}
 
 // The first word of a table that stands for `code` (a blank field's "" passed over); empty
 // when the table has none. For messages that name a stored code by its deck word.

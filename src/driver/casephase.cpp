@@ -25,7 +25,6 @@
 #include "cases/readvecfile.hpp"
 #include "cases/readzint.hpp"
 #include "common/fortran_format.hpp"
-#include "deck/codes.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
@@ -139,11 +138,8 @@ void checkdffilecard(RunContext& ctx, ResultKind kind)
 {
     if (ctx.distsel.fea == FeaSel::None || ctx.dffile.form != DfForm::None || !readsdffile(ctx.runcontrol.feaprog, kind)) return;
     const SolType sol = ctx.runcontrol.soltype;
-    std::string word;
-    for (const WordCode& w : soltypewords)
-        if (word.empty() && !w.word.empty() && w.code == codeof(sol)) word = w.word;
     stoprun(ctx, {" **Error: no DFFILE% card gives the FE results file",
-                  "   SOL " + word + " reads its disturbance cases from it (DISTYP field 2 is not NONE)",
+                  "   SOL " + std::string(soltypeword(sol)) + " reads its disturbance cases from it (DISTYP field 2 is not NONE)",
                   "   name the file with DFFILE%, or the DFFILE1% or DFFILE2% list that DFOPT chooses"});
 }
 
@@ -172,13 +168,6 @@ void summaryline(ChannelTable& io, int unit, const char* label, long long n)
 }
 
 }  // namespace
-
-void notavailable(RunContext& ctx, const char* what, const char* verb)
-{
-    const std::string lines[] = {std::string(" **Error: ") + what + " " + verb + " not available in this build",
-                                 "   Run terminated"};
-    stoprun(ctx, lines);
-}
 
 bool casephase(RunContext& ctx, DriverState& ds)
 {

@@ -16,9 +16,4 @@ bool casephase(RunContext& ctx, DriverState& ds);
 // Results array and case preparation.
 void resultsphase(RunContext& ctx, DriverState& ds);
 
-// Stops the run for a stage this build does not have (exit status 1): " **Error: <what>
-// <verb> not available in this build". verb is "are" for a plural <what>, "is" otherwise.
-[[noreturn]] void notavailable(RunContext& ctx, const char* what, const char* verb = "are");
-
-
 }  // namespace marvex

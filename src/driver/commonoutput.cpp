@@ -11,7 +11,6 @@
 #include "driver/nodaloutput.hpp"
 #include "driver/oslooutput.hpp"
 #include "driver/plotcofoutputs.hpp"
-#include "driver/unbuiltoutputs.hpp"
 #include "driver/zemaxoutput.hpp"
 #include "los/losreport.hpp"
 #include "run/runcontext.hpp"
@@ -60,7 +59,6 @@ void commonoutputresults(RunContext& ctx, DriverState& ds, const CommonOutputWri
     // Step 6: the line of sight of the cases, corrected ones in an ACT run.
     if (ctx.sysopt.losflag == 1) writers.los(ctx, ds, sol == SolType::Act ? LosMode::Adaptive : LosMode::Static);
     // Step 7: the Monte Carlo analysis of FIT and ACT runs, after every file of the run.
-    stopunbuiltoutputs(ctx, OutputPlace::CommonOutputs);
     if ((sol == SolType::Fit || sol == SolType::Act) && ctx.mcprm.on > 0 && writers.montecarlo) writers.montecarlo(ctx, ds);
     // Step 8: the external-response values of the EQNEXT entries.
     writers.eqnext(ctx, ds);

@@ -20,7 +20,6 @@
 #include "driver/sysanalstep.hpp"
 #include "driver/dynamicsbranch.hpp"
 #include "driver/nodaloutput.hpp"
-#include "driver/unbuiltoutputs.hpp"
 #include "records/cordtab.hpp"
 #include "poly/coeforder.hpp"
 #include "rigidbody/combinerb.hpp"
@@ -111,7 +110,8 @@ void linearpath(RunContext& ctx, DriverState& ds)
         diffopd(ctx, nslot, ds.grids, ra, ds.rbres.dist, ds.difftab);
         arraystep(ctx, ds, datakind::kDiffractive, false);
     }
-    if (ctx.runcontrol.radcor < kRadcorLin && sol > SolType::Fit)
+    // Every analysis but FIT is warned when it goes without the radial correction.
+    if (ctx.runcontrol.radcor < kRadcorLin && analysissol(sol) && sol != SolType::Fit)
         writewarn(ctx, {" ", " **Warning: NO Radial Correction chosen by user", "   Results may be in ERROR",
                         "   Radial correction is recommended by Kortelund"});
     syswfefiles(ctx);

@@ -18,7 +18,6 @@
 #include "driver/nonlinearfit.hpp"
 #include "driver/reportsteps.hpp"
 #include "driver/sysanalstep.hpp"
-#include "driver/unbuiltoutputs.hpp"
 #include "rigidbody/combinerb.hpp"
 #include "rigidbody/defpos.hpp"
 #include "rigidbody/dispsurfprint.hpp"

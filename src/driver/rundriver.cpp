@@ -33,7 +33,6 @@
 #include "driver/surfacegrids.hpp"
 #include "driver/surfsetup.hpp"
 #include "driver/termsizing.hpp"
-#include "driver/unbuiltoutputs.hpp"
 #include "los/losreport.hpp"
 #include "driver/zemaxoutput.hpp"
 

@@ -21,8 +21,6 @@ namespace {
 
 constexpr std::string_view kDr3cardsRuler =
     "$--1---><--2---><--3---><--4---><--5---><--6---><--7---><--8---><--9--->";
-constexpr std::string_view kDr3cardsSolNames[] = {"FIT", "ACT", "HARM", "RAND", "TRAN",
-                                                  "DNDT", "DNDS", "BIRE", "DNDE", "AERO"};
 constexpr std::int64_t kDr3cardsMaxLabelId = 9999999;   // "D" and seven digits
 constexpr std::int64_t kDr3cardsMaxFieldId = 99999999;  // an 8-column integer field
 constexpr std::size_t kDr3cardsUsrLine = 56;
@@ -271,9 +269,7 @@ struct Dr3cardsWriter {
         }
         for (std::size_t i = 0; i < 4; ++i) ctx.dr3layout.w[i] = static_cast<int>(block[i]);
 
-        const int solcode = codeof(sol);
-        const std::string_view solname =
-            solcode >= 0 && solcode < 10 ? kDr3cardsSolNames[static_cast<std::size_t>(solcode)] : std::string_view("FIT");
+        const std::string_view solname = responsesol(sol) ? soltypeword(sol) : std::string_view("FIT");
         ctx.io.write(ctx.units.eqnbdf, kDr3cardsRuler);
         std::string type(solname);
         type.resize(8, ' ');

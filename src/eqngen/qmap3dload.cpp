@@ -8,7 +8,6 @@
 #include "eqngen/qmap3dload.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -20,6 +19,7 @@
 #include "eqngen/qmapfaces.hpp"
 #include "eqngen/qmapgridload.hpp"
 #include "eqngen/qmapnumbers.hpp"
+#include "eqngen/qmapplot.hpp"
 #include "eqngen/readfluence.hpp"
 #include "model/slotshape.hpp"
 #include "run/plotsurfpng.hpp"
@@ -104,32 +104,11 @@ Q3dMap q3d_readmap(RunContext& ctx, std::size_t e, std::string_view file)
     return out;
 }
 
-// The map rows on the plot scratch channel and the plot of the given kind.
+// The plot of the given kind of a map, at its pixels' centres.
 void q3d_plot(RunContext& ctx, int kind, int lens, int entry, const Q3dMap& map)
 {
-    const HitMap& m = map.m;
-    if (m.nx > INT_MAX || m.ny > INT_MAX || m.nx * m.ny > INT_MAX) {
-        writewarn(ctx, {"", "  **Warning: QMAP3D entry " + fmt_i(entry, 0) + ": a map is too large to plot"});
-        return;
-    }
-    const int unit = kPlotScratchUnit;
-    ctx.io.close(unit);
-    ctx.io.open(unit, "", FileStatus::Scratch);
-    ctx.io.rewind(unit);
-    writeplotrows(ctx, unit, m.v, static_cast<std::size_t>(m.nx), static_cast<std::size_t>(m.ny));
-    const std::vector<int> mask(static_cast<std::size_t>(m.nx * m.ny), 0);
-    SurfPlotRequest req;
-    req.kind = kind;
-    req.id = lens;
-    req.icase = entry;
-    req.iwave = 0;
-    req.nx = static_cast<int>(m.nx);
-    req.ny = static_cast<int>(m.ny);
-    req.x0 = map.x0 + map.dx / 2.0, req.y0 = map.y0 + map.dy / 2.0, req.dx = map.dx, req.dy = map.dy;
-    req.mask = mask;
-    req.unitcode = 0;
-    plotsurfpng(ctx, plotruninfo(ctx), req);
-    ctx.io.close(unit);
+    plotqmap(ctx, map.m, {kind, lens, entry, map.x0 + map.dx / 2.0, map.y0 + map.dy / 2.0, map.dx, map.dy},
+             "  **Warning: QMAP3D entry " + fmt_i(entry, 0) + ": a map is too large to plot");
 }
 
 // The pixel lines shared by the entrance and the later map blocks.

@@ -8,7 +8,6 @@
 #include "eqngen/readqmap2d.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "eqngen/qmapfaces.hpp"
 #include "eqngen/qmapgridload.hpp"
 #include "eqngen/qmapnumbers.hpp"
+#include "eqngen/qmapplot.hpp"
 #include "eqngen/readfluence.hpp"
 #include "model/slotshape.hpp"
 #include "run/nfield.hpp"
@@ -49,33 +49,11 @@ void qmap2d_open(RunContext& ctx, int unit, const std::string& name)
     ctx.io.rewind(unit);
 }
 
-// The map rows on the plot scratch channel in the plot writer's layout (a blank, then six
-// values of 12 columns a line, each row on new lines), and the plot of kind -10.
+// The 2-D heat-input plot of a map (plotkind::kHeat2d).
 void qmap2d_plot(RunContext& ctx, int slot, int n, const HitMap& m, const QmapSamples& s)
 {
-    if (m.nx > INT_MAX || m.ny > INT_MAX || m.nx * m.ny > INT_MAX) {
-        writewarn(ctx, {"", "  **Warning: QMAP2D entry " + fmt_i(n, 0) + ": the map is too large to plot"});
-        return;
-    }
-    const int unit = kPlotScratchUnit;
-    ctx.io.close(unit);
-    ctx.io.open(unit, "", FileStatus::Scratch);
-    ctx.io.rewind(unit);
-    writeplotrows(ctx, unit, m.v, static_cast<std::size_t>(m.nx), static_cast<std::size_t>(m.ny));
-    const std::vector<int> mask(static_cast<std::size_t>(m.nx * m.ny), 0);
-    const PlotRunInfo run = plotruninfo(ctx);
-    SurfPlotRequest req;
-    req.kind = plotkind::kHeat2d;
-    req.id = slot;
-    req.icase = n;
-    req.iwave = 0;
-    req.nx = static_cast<int>(m.nx);
-    req.ny = static_cast<int>(m.ny);
-    req.x0 = s.x0, req.y0 = s.y0, req.dx = s.dx, req.dy = s.dy;
-    req.mask = mask;
-    req.unitcode = 0;
-    plotsurfpng(ctx, run, req);
-    ctx.io.close(unit);
+    plotqmap(ctx, m, {plotkind::kHeat2d, slot, n, s.x0, s.y0, s.dx, s.dy},
+             "  **Warning: QMAP2D entry " + fmt_i(n, 0) + ": the map is too large to plot");
 }
 
 // One QMAP2D entry on the surface in `slot`.

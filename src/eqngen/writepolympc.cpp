@@ -32,9 +32,6 @@ namespace {
 
 constexpr double kPolympcDrop = 1e-7;
 
-// Fit columns whose map values are gathered in one pass over the map.
-constexpr std::size_t kPolyMpcRowBlock = 8;
-
 const char* polympc_family(int t)
 {
     switch (t) {
@@ -105,6 +102,39 @@ void polympc_gatherrows(const double* m, std::size_t ld, std::size_t ncols, doub
     }
 }
 
+// The comment lines before the MPC of a fit column (1-based).
+void polympc_comment(CardBlock& out, const PolyEqnSlot& ps, int column)
+{
+    const TermRow& row = ps.terms->rows[static_cast<std::size_t>((column + 1) / 2 - 1)];
+    std::string& t = out.text;
+    t += "$\n";
+    t += column % 2 == 1 ? "$ Cos Coef=A  K=" : "$ Sin Coef=B  K=";
+    appendfmt_i(t, row.k, 3);
+    t += "   N=";
+    appendfmt_i(t, row.n, 3);
+    t += "   M=";
+    appendfmt_i(t, row.m, 3);
+    t += "\n$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->\n";
+}
+
+// The fit columns that get a scalar point, in column order, with their positions.
+struct PolyMpcColumn {
+    int column = 0;        // 1-based fit column
+    std::size_t pos = 0;   // its position in the SPOINT table
+};
+
+std::vector<PolyMpcColumn> polympc_columns(const PolyEqnSlot& ps, const std::vector<int>& map)
+{
+    std::vector<PolyMpcColumn> cols;
+    for (int k = 1; k <= ps.ncol; ++k) {
+        std::size_t pos = map.size();
+        for (std::size_t j = 0; j < map.size(); ++j)
+            if (map[j] == k) pos = j;
+        if (pos != map.size()) cols.push_back({k, pos});
+    }
+    return cols;
+}
+
 }  // namespace
 
 void polympc_header(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banner, bool orders)
@@ -150,30 +180,59 @@ std::vector<std::int64_t> polympc_spoints(RunContext& ctx, const PolyEqnSlot& ps
     return sp;
 }
 
-void polympc_comment(CardBlock& out, const PolyEqnSlot& ps, int column)
+void polympc_cards(RunContext& ctx, const PolyEqnSlot& ps, const std::vector<int>& map,
+                   const std::vector<std::int64_t>& sp, PolyMpcForm form, double drop, const PolyMpcRows& rowsof,
+                   std::vector<std::int64_t>& spoint)
 {
-    const TermRow& row = ps.terms->rows[static_cast<std::size_t>((column + 1) / 2 - 1)];
-    std::string& t = out.text;
-    t += "$\n";
-    t += column % 2 == 1 ? "$ Cos Coef=A  K=" : "$ Sin Coef=B  K=";
-    appendfmt_i(t, row.k, 3);
-    t += "   N=";
-    appendfmt_i(t, row.n, 3);
-    t += "   M=";
-    appendfmt_i(t, row.m, 3);
-    t += "\n$--1---><-----2or6-----><-----3or7-----><-----4or8-----><-----5or9----->\n";
-}
-
-std::vector<PolyMpcColumn> polympc_columns(const PolyEqnSlot& ps, const std::vector<int>& map)
-{
-    std::vector<PolyMpcColumn> cols;
-    for (int k = 1; k <= ps.ncol; ++k) {
-        std::size_t pos = map.size();
-        for (std::size_t j = 0; j < map.size(); ++j)
-            if (map[j] == k) pos = j;
-        if (pos != map.size()) cols.push_back({k, pos});
+    const int unit = ctx.units.eqnbdf;
+    const double nn = static_cast<double>(ps.n);
+    const bool sag = form == PolyMpcForm::Sag;
+    spoint.assign(static_cast<std::size_t>(ps.ncol), 0);
+    const std::vector<PolyMpcColumn> cols = polympc_columns(ps, map);
+    CardBlock out(ctx.io, unit);
+    // room for every term an equation can have
+    std::vector<EqnCoefTerm> terms(3 * ps.n + 6);
+    std::size_t nt = 0;
+    std::vector<int> block;
+    std::vector<double> rows;
+    for (std::size_t b0 = 0; b0 < cols.size(); b0 += kPolyMpcRowBlock) {
+        const std::size_t nb = std::min(kPolyMpcRowBlock, cols.size() - b0);
+        block.clear();
+        for (std::size_t b = 0; b < nb; ++b) block.push_back(cols[b0 + b].column - 1);
+        rowsof(block, rows);
+        for (std::size_t b = 0; b < nb; ++b) {
+            const int k = cols[b0 + b].column;
+            const std::size_t pos = cols[b0 + b].pos;
+            const double* row = rows.data() + (sag ? b : b * ps.n);
+            nt = 0;
+            std::array<double, 6> rb{};
+            for (std::size_t g = 0; g < ps.n; ++g) {
+                double t[3] = {0.0, 0.0, 0.0};
+                if (sag) {
+                    if (!(ps.w[g] > 0.0)) continue;
+                    const double u[3] = {row[nb * 3 * g], row[nb * (3 * g + 1)], row[nb * (3 * g + 2)]};
+                    for (int m = 0; m < 3; ++m) t[m] = ps.alongaxes(g, {u[0], u[1], u[2]}, m);
+                } else {
+                    if (ps.w[g] == 0.0) continue;
+                    const double a = nn * row[g];
+                    for (int m = 0; m < 3; ++m) t[m] = a * ps.diraxes[g][static_cast<std::size_t>(m)];
+                    const std::array<double, 6>& r = ps.rigid[g];
+                    for (std::size_t i = 0; i < 6; ++i) rb[i] -= a * r[i];
+                }
+                for (int m = 0; m < 3; ++m)
+                    if (std::abs(t[m]) > drop) terms[nt++] = {ps.gid[g], m + 1, t[m]};
+            }
+            for (int i = 0; i < 6; ++i)
+                if (std::abs(rb[static_cast<std::size_t>(i)]) > drop) terms[nt++] = {ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]};
+            if (nt == 0) terms[nt++] = {ps.firstgrid, 3, 0.0};
+            spoint[static_cast<std::size_t>(k - 1)] = sp[pos];
+            polympc_comment(out, ps, k);
+            appendmpccard(out, ctx.eqnopt.polmpc, {sp[pos], 0, -nn * ps.lambda}, std::span<const EqnCoefTerm>(terms.data(), nt));
+            out.full();
+        }
     }
-    return cols;
+    out.flush();
+    ctx.io.write(unit, "$ End Polynomial MPC");
 }
 
 bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banner, PolyEqnIds& ids)
@@ -228,61 +287,18 @@ bool writepolympc(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banne
                 rc = rbrowcorrection(ctx, in, form);
             }
         }
-        spoint.assign(nz, 0);
-        const std::vector<PolyMpcColumn> cols = polympc_columns(ps, map);
         const std::size_t stride = ps.norm ? ps.n : 3 * ps.n;
-        CardBlock out(ctx.io, unit);
-        // room for every term an equation can have
-        std::vector<EqnCoefTerm> terms(3 * ps.n + 6);
-        std::size_t nt = 0;
-        std::vector<int> block;
-        std::vector<double> rows;
-        for (std::size_t b0 = 0; b0 < cols.size(); b0 += kPolyMpcRowBlock) {
-            const std::size_t nb = std::min(kPolyMpcRowBlock, cols.size() - b0);
-            block.clear();
-            for (std::size_t b = 0; b < nb; ++b) block.push_back(cols[b0 + b].column - 1);
+        auto rowsof = [&](const std::vector<int>& block, std::vector<double>& rows) {
             if (ps.norm) {
                 polyeqn_sensrows(ps, block, rows);
             } else if (c.empty()) {
                 polympc_gatherrows(ps.sens->coefsens.data(), nz, stride, nn, block, rows);
-                rbcorrectrows(rc, rows.data(), static_cast<int>(nb));
+                rbcorrectrows(rc, rows.data(), static_cast<int>(block.size()));
             } else {
                 polympc_gatherrows(c.data(), nz, stride, 1.0, block, rows);
             }
-            for (std::size_t b = 0; b < nb; ++b) {
-                const int k = cols[b0 + b].column;
-                const std::size_t pos = cols[b0 + b].pos;
-                // NORM: row b holds the block's column b; SAG: the block's rows are interleaved
-                const double* row = rows.data() + (ps.norm ? b * stride : b);
-                nt = 0;
-                std::array<double, 6> rb{};
-                for (std::size_t g = 0; g < ps.n; ++g) {
-                    double t[3] = {0.0, 0.0, 0.0};
-                    if (!ps.norm) {
-                        if (!(ps.w[g] > 0.0)) continue;
-                        const double u[3] = {row[nb * 3 * g], row[nb * (3 * g + 1)], row[nb * (3 * g + 2)]};
-                        for (int m = 0; m < 3; ++m) t[m] = ps.alongaxes(g, {u[0], u[1], u[2]}, m);
-                    } else {
-                        if (ps.w[g] == 0.0) continue;
-                        const double a = nn * row[g];
-                        for (int m = 0; m < 3; ++m) t[m] = a * ps.diraxes[g][static_cast<std::size_t>(m)];
-                        const std::array<double, 6>& r = ps.rigid[g];
-                        for (std::size_t i = 0; i < 6; ++i) rb[i] -= a * r[i];
-                    }
-                    for (int m = 0; m < 3; ++m)
-                        if (std::abs(t[m]) > kPolympcDrop) terms[nt++] = {ps.gid[g], m + 1, t[m]};
-                }
-                for (int i = 0; i < 6; ++i)
-                    if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympcDrop) terms[nt++] = {ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]};
-                if (nt == 0) terms[nt++] = {ps.firstgrid, 3, 0.0};
-                spoint[static_cast<std::size_t>(k - 1)] = sp[pos];
-                polympc_comment(out, ps, k);
-                appendmpccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, std::span<const EqnCoefTerm>(terms.data(), nt));
-                out.full();
-            }
-        }
-        out.flush();
-        ctx.io.write(unit, "$ End Polynomial MPC");
+        };
+        polympc_cards(ctx, ps, map, sp, ps.norm ? PolyMpcForm::Normal : PolyMpcForm::Sag, kPolympcDrop, rowsof, spoint);
     }
     if (e.res == 1) {
         PolyResidualForm form;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,6 @@ struct RunContext;
 struct RunBanner;
 struct PolyEqnSlot;
 struct PolyEqnIds;
-struct CardBlock;
 
 // Both return false when the slot's coefficients do not fit the numbering (the slot then
 // gets no equations; the messages are written and the run is marked incomplete).
@@ -29,13 +29,28 @@ bool writepolympc2(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& bann
 void polympc_header(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& banner, bool orders);
 // The SPOINT number of each position, or an empty vector after the capacity messages.
 std::vector<std::int64_t> polympc_spoints(RunContext& ctx, const PolyEqnSlot& ps, const std::vector<int>& map);
-// The comment lines before the MPC of a fit column (1-based).
-void polympc_comment(CardBlock& out, const PolyEqnSlot& ps, int column);
-// The fit columns that get a scalar point, in column order, with their positions.
-struct PolyMpcColumn {
-    int column = 0;        // 1-based fit column
-    std::size_t pos = 0;   // its position in the SPOINT table
-};
-std::vector<PolyMpcColumn> polympc_columns(const PolyEqnSlot& ps, const std::vector<int>& map);
+
+// The rows of a block of fit columns (0-based, at most kPolyMpcRowBlock): `rows` receives
+// them laid out as the card loop's form takes them (see polympc_cards).
+using PolyMpcRows = std::function<void(const std::vector<int>& block, std::vector<double>& rows)>;
+
+// Fit columns whose map values are gathered in one pass over the map.
+inline constexpr std::size_t kPolyMpcRowBlock = 8;
+
+// How an equation takes a grid's displacement: SAG through the fitter's operator on the
+// grid's three translations along its own axes (a block's rows interleaved: the value of
+// column b and translation t at rows[b + nb t]); the normal form through the grid's normal
+// displacement along its measured direction, the rigid-body node's six components taking
+// away the part its motion makes (row b whole at rows[b n]).
+enum class PolyMpcForm { Sag, Normal };
+
+// The MPC card loop of both forms: for each fit column that gets a scalar point, in column
+// order, the comment lines and the MPC card tying its SPOINT (sp[pos]) to the grids' terms
+// above `drop` (and in the normal form the rigid-body node's), a zero term on the first
+// grid when none is left; then "$ End Polynomial MPC". spoint[column - 1] receives the
+// SPOINT of each column written, 0 for the others.
+void polympc_cards(RunContext& ctx, const PolyEqnSlot& ps, const std::vector<int>& map,
+                   const std::vector<std::int64_t>& sp, PolyMpcForm form, double drop, const PolyMpcRows& rowsof,
+                   std::vector<std::int64_t>& spoint);
 
 }  // namespace marvex

@@ -3,11 +3,7 @@
 // direction along the grid's own axes and U the motion of the rigid-body node.
 #include "eqngen/writepolympc.hpp"
 
-#include <algorithm>
-#include <cmath>
-
 #include "common/fortran_format.hpp"
-#include "eqngen/cardblock.hpp"
 #include "eqngen/eqncards.hpp"
 #include "eqngen/polycards.hpp"
 #include "eqngen/polyeqnslot.hpp"
@@ -21,9 +17,6 @@ namespace marvex {
 namespace {
 
 constexpr double kPolympc2Drop = 1e-5;
-
-// Fit columns whose map values are gathered in one pass over the map.
-constexpr std::size_t kPolympc2RowBlock = 8;
 
 }  // namespace
 
@@ -49,48 +42,8 @@ bool writepolympc2(RunContext& ctx, const PolyEqnSlot& ps, const RunBanner& bann
         for (std::int64_t id : sp) polyeqn_claimid(ctx, ids, id, "SPOINT", ps.sid);
         ctx.io.write(unit, spointcard(sp.front(), sp.back()));
 
-        const double nn = static_cast<double>(ps.n);
-        spoint.assign(static_cast<std::size_t>(ps.ncol), 0);
-        const std::vector<PolyMpcColumn> cols = polympc_columns(ps, map);
-        CardBlock out(ctx.io, unit);
-        // room for every term an equation can have
-        std::vector<EqnCoefTerm> terms(3 * ps.n + 6);
-        std::size_t nt = 0;
-        std::vector<int> block;
-        std::vector<double> rows;
-        for (std::size_t b0 = 0; b0 < cols.size(); b0 += kPolympc2RowBlock) {
-            const std::size_t nb = std::min(kPolympc2RowBlock, cols.size() - b0);
-            block.clear();
-            for (std::size_t b = 0; b < nb; ++b) block.push_back(cols[b0 + b].column - 1);
-            polyeqn_sensrows(ps, block, rows);
-            for (std::size_t b = 0; b < nb; ++b) {
-                const int c = cols[b0 + b].column;
-                const std::size_t pos = cols[b0 + b].pos;
-                const double* row = rows.data() + b * ps.n;
-                nt = 0;
-                std::array<double, 6> rb{};
-                for (std::size_t g = 0; g < ps.n; ++g) {
-                    if (ps.w[g] == 0.0) continue;
-                    const double d = nn * row[g];
-                    for (int m = 0; m < 3; ++m) {
-                        const double a = d * ps.diraxes[g][static_cast<std::size_t>(m)];
-                        if (std::abs(a) > kPolympc2Drop) terms[nt++] = {ps.gid[g], m + 1, a};
-                    }
-                    const std::array<double, 6>& r = ps.rigid[g];
-                    for (std::size_t i = 0; i < 6; ++i) rb[i] -= d * r[i];
-                }
-                for (int i = 0; i < 6; ++i)
-                    if (std::abs(rb[static_cast<std::size_t>(i)]) > kPolympc2Drop)
-                        terms[nt++] = {ps.rbnode, i + 1, rb[static_cast<std::size_t>(i)]};
-                if (nt == 0) terms[nt++] = {ps.firstgrid, 3, 0.0};
-                spoint[static_cast<std::size_t>(c - 1)] = sp[pos];
-                polympc_comment(out, ps, c);
-                appendmpccard(out, e.polmpc, {sp[pos], 0, -nn * ps.lambda}, std::span<const EqnCoefTerm>(terms.data(), nt));
-                out.full();
-            }
-        }
-        out.flush();
-        ctx.io.write(unit, "$ End Polynomial MPC");
+        auto rowsof = [&ps](const std::vector<int>& block, std::vector<double>& rows) { polyeqn_sensrows(ps, block, rows); };
+        polympc_cards(ctx, ps, map, sp, PolyMpcForm::Normal, kPolympc2Drop, rowsof, spoint);
     }
     if (e.res == 1) {
         PolyResidualForm form;

@@ -49,13 +49,13 @@ std::vector<std::string> nodout_header(const NodFileWriter& w, NodKind kind, con
     case FeaPost::Patran: {
         std::vector<std::string> h{nodpatrantitle(name), nodpatrancount(nodes, kNodCols, 2)};
         // Segment files carry the legend of the pass in fitting runs only.
-        if (!segfile || !nodpathsol(w.run.sol)) h.push_back(nodpatranlegend(kind));
+        if (!segfile || !opticalpathsol(w.run.sol)) h.push_back(nodpatranlegend(kind));
         h.push_back(nodpatrancase(c, row.srctype, row.subcase, row.scaleinp));
         return h;
     }
     case FeaPost::Cosmos: return {nodcosmoscount(nodes), nodcosmostitle(kind)};
     case FeaPost::Femap:
-        if (segfile && nodpathsol(w.run.sol)) return {};
+        if (segfile && opticalpathsol(w.run.sol)) return {};
         return {nodfemaptitle(kind)};
     case FeaPost::AnsysMch:
         if (segfile) return {};

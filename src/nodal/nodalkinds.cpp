@@ -90,12 +90,6 @@ NodKind nodkindof(SolType sol)
     }
 }
 
-bool nodpathsol(SolType sol)
-{
-    const int s = static_cast<int>(sol);
-    return s >= 5 && s <= 9;
-}
-
 std::string_view nodshortname(NodKind k, int col) { return nodkind_cell(kNodShort, k, col); }
 
 std::string_view nodunvname(NodKind k, int col)

@@ -19,10 +19,6 @@ inline constexpr int kNodCols = 13;
 // The kind of the first pass of a run of this solution type.
 NodKind nodkindof(SolType sol);
 
-// True for the path-integration solution types (5 to 9): column 12 holds the path length
-// and column 13 the area weight.
-bool nodpathsol(SolType sol);
-
 // Short column name (at most 10 characters), columns 1..13; the universal files take the
 // DNDT name "AreaW" for column 13 (unvnames).
 std::string_view nodshortname(NodKind k, int col);

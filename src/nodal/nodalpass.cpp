@@ -130,7 +130,8 @@ void nodvalues(RunContext& ctx, const NodalRun& run, const NodalTables& t, bool 
     const std::int64_t pos = ra.row(ctx, RowGroup::DistSecond, c, x.e, 0);
     for (int k = 0; k < 12; ++k) v[static_cast<std::size_t>(k)] = ra.get(pos + 1 + k) / run.wavelength;
     if (run.sol == SolType::Dndt) v[0] = ra.get(pos + 1), v[1] = ra.get(pos + 2);
-    if (nodpathsol(run.sol)) {
+    // A path integration's column 12 holds the path length and column 13 the area weight.
+    if (opticalpathsol(run.sol)) {
         v[12] = g.gridwt[i][0];
     } else {
         v[11] = g.gridwt[i][0];

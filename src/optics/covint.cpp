@@ -12,6 +12,7 @@
 #include "arrays/intrecord.hpp"
 #include "common/fortran_format.hpp"
 #include "optics/covlines.hpp"
+#include "optics/opticsheader.hpp"
 #include "optics/opticsnames.hpp"
 #include "poly/polyname.hpp"
 #include "poly/zrnindex.hpp"
@@ -260,14 +261,9 @@ void covint(RunContext& ctx, const CovIntCall& c)
         polyname7(type, name7);
         ctx.io.write(fileunit, "! " + padto(name7, 7) + " Polynomial Coefficients");
     }
-    switch (sol) {
-    case SolType::Dndt: ctx.io.write(fileunit, "! dn/dT OPD wavefront"); break;
-    case SolType::Dnds: ctx.io.write(fileunit, "! dn/ds OPD wavefront"); break;
-    case SolType::Bire: ctx.io.write(fileunit, "! BIR wavefront units=nm/cm"); break;
-    case SolType::Dnde: ctx.io.write(fileunit, "! dn/de opd wavefront"); break;
-    case SolType::Aero: ctx.io.write(fileunit, "! dn/dD OPD wavefront"); break;
-    default: break;
-    }
+    // The CODE V files write the path difference "OPD", in the strain-optic line "opd".
+    const std::string wavefront = pathwavefrontline(sol, sol == SolType::Dnde ? "opd" : "OPD");
+    if (!wavefront.empty()) ctx.io.write(fileunit, wavefront);
     if (c.diffractive == 1) {
         ctx.io.write(fileunit, "! Diffractive DOPD");
         ctx.io.write(fileunit, "! This file ONLY applies to wavelength=" + nm + " nm");

@@ -57,4 +57,19 @@ std::string wavelengthline(double nm)
     return "! Wavelength=" + v + " nm";
 }
 
+std::string pathwavefrontline(SolType sol, std::string_view opd)
+{
+    auto line = [&](std::string_view derivative) {
+        return "! " + std::string(derivative) + " " + std::string(opd) + " wavefront";
+    };
+    switch (sol) {
+    case SolType::Dndt: return line("dn/dT");
+    case SolType::Dnds: return line("dn/ds");
+    case SolType::Bire: return "! BIR wavefront units=nm/cm";
+    case SolType::Dnde: return line("dn/de");
+    case SolType::Aero: return line("dn/dD");
+    default: return {};
+    }
+}
+
 }  // namespace marvex

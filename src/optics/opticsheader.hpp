@@ -8,8 +8,10 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "casedata/casetab.hpp"
+#include "common/codes.hpp"
 
 namespace marvex {
 
@@ -50,5 +52,11 @@ std::string trialline(int trial);
 
 // "! Wavelength=" + the wavelength in nanometres as F9.3 (wider when it needs more) + " nm".
 std::string wavelengthline(double nm);
+
+// The comment line of an interferogram file (CODE V or OSLO) that names a path
+// integration's wavefront: "! dn/dT " + opd + " wavefront" for DNDT, and dn/ds, dn/de,
+// dn/dD for DNDS, DNDE, AERO, with the path difference written as each file writes it
+// (`opd`); "! BIR wavefront units=nm/cm" for BIRE; empty for every other type.
+std::string pathwavefrontline(SolType sol, std::string_view opd);
 
 }  // namespace marvex

@@ -8,6 +8,7 @@
 #include "arrays/arrfiles.hpp"
 #include "common/fortran_format.hpp"
 #include "optics/covlines.hpp"
+#include "optics/opticsheader.hpp"
 #include "optics/opticsnames.hpp"
 #include "optics/oslorb.hpp"
 #include "poly/polyname.hpp"
@@ -123,14 +124,8 @@ void osloint(RunContext& ctx, const OsloIntCall& c)
     std::string name7;
     polyname7(type, name7);
     ctx.io.write(unit, "! " + padto(name7, 7) + " Polynomial Coefficients");
-    switch (sol) {
-    case SolType::Dndt: ctx.io.write(unit, "! dn/dT opd wavefront"); break;
-    case SolType::Dnds: ctx.io.write(unit, "! dn/ds opd wavefront"); break;
-    case SolType::Bire: ctx.io.write(unit, "! BIR wavefront units=nm/cm"); break;
-    case SolType::Dnde: ctx.io.write(unit, "! dn/de opd wavefront"); break;
-    case SolType::Aero: ctx.io.write(unit, "! dn/dD opd wavefront"); break;
-    default: break;
-    }
+    const std::string wavefront = pathwavefrontline(sol, "opd");
+    if (!wavefront.empty()) ctx.io.write(unit, wavefront);
     const double f = ctx.optunitfactor;
     const std::string o3 = numfield(optid, 3);
     ctx.io.write(unit, "!  ITR (" + o3 + " " + oslovalue(f * ctx.fitopts.normrad[ss]) + ")");

@@ -9,6 +9,7 @@
 
 #include "common/codes.hpp"
 #include "records/casekinds.hpp"
+#include "records/casesource.hpp"
 #include "records/rec_cases.hpp"
 #include "records/rec_surface.hpp"
 
@@ -16,7 +17,7 @@ namespace marvex {
 
 struct FitCaseInfo {
     int id = 0;            // case id (the Subcase column)
-    int source = 1;        // 1 FEA, 2 VEC, 3 POL, 4 HIT, 5 ZRN, 6 linear combination, 7 augmented actuator
+    int source = srctype::kFea;  // the `srctype` code of the case's source
     double value = 0.0;    // load step, time or frequency
     int mode = 0;          // mode number of an eigenvalue case
     int step = 0;          // step number

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "records/casesource.hpp"
 #include "records/rec_table.hpp"
 
 namespace marvex {
@@ -189,12 +190,8 @@ struct PolyCaseInput {
 };
 
 // Load combinations and rigid-body augmentation.
-// The source of the case a combination term names (`dlcomb.source`, `alcomb.source`, DLCOMB
-// and ALCOMB field 4): FEA, VEC, POL, HIT or ZINT, numbered as the case table numbers its
-// sources.
-enum class CombSource : int { Fea = 1, Vec = 2, Pol = 3, Hit = 4, Zint = 5 };
-constexpr int codeof(CombSource s) { return static_cast<int>(s); }
-
+// `dlcomb.source`, `alcomb.source` (DLCOMB and ALCOMB field 4): the source of the case a
+// combination term names, a `srctype` code (FEA .. ZINT, `combsource`).
 struct DlComb {
     FixedTab<int, kMaxDlcomb> lid, caseid;  // caseid: the combined case (`dlcomb.case`)
     FixedTab<double, kMaxDlcomb> step, factor;

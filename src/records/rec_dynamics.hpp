@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "records/casesource.hpp"
 #include "records/rec_optics.hpp"
 #include "records/rec_table.hpp"
 
@@ -146,32 +147,32 @@ struct SsOpts {
     int nxnode = 0, nxforce = 0, nxnodeset = 0, nxforceset = 0;
 };
 
+// What an actuator type of the Monte Carlo cards adds to its disturbance type.
+inline constexpr int kMcActOffset = 10;
+
 // The type of a load case the Monte Carlo cards name: MONTE field 4 (the nominal case: a
 // disturbance type, NONE or ALL) and MCVAR field 8 (a disturbance type, or an actuator type
-// FEAACT .. COMBACT, its disturbance type plus 10). A disturbance type holds the `srctype`
-// code of the cases it matches. Unset: no MONTE card was read.
+// FEAACT .. COMBACT, its disturbance type plus kMcActOffset). A disturbance type holds the
+// `srctype` code of the cases it matches. Unset: no MONTE card was read.
 enum class McCaseType : int {
     Unset = 0,
-    Fea = 1,
-    Vec = 2,
-    Pol = 3,
-    Hit = 4,
-    Zint = 5,
-    Comb = 6,
+    Fea = srctype::kFea,
+    Vec = srctype::kVec,
+    Pol = srctype::kPol,
+    Hit = srctype::kHit,
+    Zint = srctype::kZint,
+    Comb = srctype::kLinComb,
     None = 8,
     All = 9,
-    FeaAct = 11,
-    VecAct = 12,
-    PolAct = 13,
-    HitAct = 14,
-    ZintAct = 15,
-    CombAct = 16,
+    FeaAct = srctype::kFea + kMcActOffset,
+    VecAct = srctype::kVec + kMcActOffset,
+    PolAct = srctype::kPol + kMcActOffset,
+    HitAct = srctype::kHit + kMcActOffset,
+    ZintAct = srctype::kZint + kMcActOffset,
+    CombAct = srctype::kLinComb + kMcActOffset,
 };
 
 constexpr int codeof(McCaseType t) { return static_cast<int>(t); }
-
-// What an actuator type adds to its disturbance type.
-inline constexpr int kMcActOffset = 10;
 
 // True for the actuator types FEAACT .. COMBACT (and any code above them).
 constexpr bool isactcasetype(McCaseType t) { return codeof(t) > kMcActOffset; }

@@ -50,10 +50,11 @@ struct PunchEcho {
         w("$SUBTITLE=" + f.title2);
         w("$LABEL   =" + std::string(60, ' '));
         const SolType sol = ctx.runcontrol.soltype;
-        if (sol > SolType::Tran) return;  // RACK and STATE: the titles only
+        // The path integrations, RACK, STATE and MULTI: the titles only.
+        if (!surfacedatasol(sol)) return;
         const std::string real = "$REAL OUTPUT from " + padto(b.product, 8) + " " + padto(b.version, 20) + " " +
                                  padto(b.date, 11) + " " + padto(b.time, 8);
-        if (sol < SolType::Harm) {
+        if (!dynamicsol(sol)) {
             w("$DISPLACEMENTS as read in, converted to PCH");
             w(real);
             w(fmt("(A,I10)", {"$SUBCASE ID =  ", f.subcase}));

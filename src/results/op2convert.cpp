@@ -15,6 +15,7 @@
 
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
+#include "results/nassolids.hpp"
 #include "results/pchlines.hpp"
 
 namespace marvex {
@@ -195,28 +196,24 @@ void resulttable(RunContext& ctx, int mode, Op2Stream& s, int out, bool basic, i
     }
 }
 
-// The solid element types converted, their grid blocks and the value words of a block.
+// The solid element types converted (the NASTRAN types of results/nassolids.hpp), their
+// grid blocks and the value words of a block.
 struct SolidLayout {
     int blocks = 0, blocklen = 0;
     std::array<int, 6> words{};  // 1-based word numbers within a block, in output order
 };
-
-// The element type numbers of the OP2 stress tables converted (the identification record's
-// third word): the linear solids and their nonlinear tables.
-constexpr std::int64_t kOp2Tetra = 39, kOp2Penta = 68, kOp2Hexa = 67;
-constexpr std::int64_t kOp2TetraNl = 85, kOp2PentaNl = 91, kOp2HexaNl = 93;
 
 bool solidlayout(std::int64_t etype, SolidLayout& out)
 {
     static constexpr std::array<int, 6> linear{2, 10, 16, 3, 11, 17};
     static constexpr std::array<int, 6> nonlinear{2, 3, 4, 5, 6, 7};
     switch (etype) {
-    case kOp2Tetra: out = {5, 21, linear}; return true;
-    case kOp2Penta: out = {7, 21, linear}; return true;
-    case kOp2Hexa: out = {9, 21, linear}; return true;
-    case kOp2TetraNl: out = {5, 16, nonlinear}; return true;
-    case kOp2PentaNl: out = {7, 16, nonlinear}; return true;
-    case kOp2HexaNl: out = {9, 16, nonlinear}; return true;
+    case kNasTetra: out = {5, 21, linear}; return true;
+    case kNasPenta: out = {7, 21, linear}; return true;
+    case kNasHexa: out = {9, 21, linear}; return true;
+    case kNasTetraNl: out = {5, 16, nonlinear}; return true;
+    case kNasPentaNl: out = {7, 16, nonlinear}; return true;
+    case kNasHexaNl: out = {9, 16, nonlinear}; return true;
     default: return false;
     }
 }

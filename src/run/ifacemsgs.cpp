@@ -7,17 +7,12 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "platform/feainterface.hpp"
+#include "platform/ifacelibs.hpp"
 #include "platform/opticalinterface.hpp"
 
 namespace marvex {
 
 namespace {
-
-// Message types the interface libraries return from their type call.
-namespace msgtype {
-inline constexpr int kWarning = 0;
-inline constexpr int kError = 1;
-}  // namespace msgtype
 
 // The four message calls of the library that libchan selects.
 struct MsgSource {
@@ -72,10 +67,10 @@ void screenandunit(RunContext& ctx, int unit, std::string_view line)
 
 void ifacemsgs(RunContext& ctx, int status, int warnunit, int repunit, std::string_view libchan)
 {
-    if (status != 1 && status != 2) return;
+    if (status != kIfaceWarnings && status != kIfaceFatal) return;
     MsgSource src{ctx, libchan == "FEA"};
     int n = src.count();
-    if (status == 1) {
+    if (status == kIfaceWarnings) {
         // Every message is reported as a warning; the type is not asked.
         for (int i = 1; i <= n; ++i) warnline(ctx, warnunit, " **Warning: " + src.text(i, src.size(i)));
         return;
@@ -86,8 +81,8 @@ void ifacemsgs(RunContext& ctx, int status, int warnunit, int repunit, std::stri
         int type = src.type(i);
         std::string text = src.text(i, len);
         screenandunit(ctx, repunit, "");
-        if (type == msgtype::kWarning) warnline(ctx, warnunit, " **Warning: " + text);
-        else if (type == msgtype::kError) screenandunit(ctx, repunit, " **Error: " + text);
+        if (type == kIfaceMsgWarning) warnline(ctx, warnunit, " **Warning: " + text);
+        else if (type == kIfaceMsgError) screenandunit(ctx, repunit, " **Error: " + text);
     }
     stoprun(ctx, std::span<const std::string>{});
 }

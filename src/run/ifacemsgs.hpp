@@ -9,11 +9,12 @@ namespace marvex {
 
 struct RunContext;
 
-// status: 1 warnings waiting, 2 fatal, anything else nothing to report. libchan "FEA"
-// selects the messages of the FE-interface library, any other text (callers pass "OPT")
-// those of the optical-interface library. Status 1 writes every message as a warning to
-// the screen and the warnings file; status 2 writes "*** EXECUTION CANCELLED ***", the
-// warnings and errors, and stops the run with exit status 1.
+// status: kIfaceWarnings (warnings waiting), kIfaceFatal, anything else (kIfaceNothing)
+// nothing to report (platform/ifacelibs.hpp). libchan "FEA" selects the messages of the
+// FE-interface library, any other text (callers pass "OPT") those of the optical-interface
+// library. kIfaceWarnings writes every message as a warning to the screen and the warnings
+// file; kIfaceFatal writes "*** EXECUTION CANCELLED ***", the warnings and errors, and stops
+// the run with exit status 1.
 void ifacemsgs(RunContext& ctx, int status, int warnunit, int repunit, std::string_view libchan);
 
 }  // namespace marvex

@@ -191,7 +191,7 @@ void solidfit_square(int n, const Vec3* pts, double threshold, SolidFit& f)
     double vv[20];
     ScaledLU fac;
     factorscaled(v, n, 20, indx, vv, keep, kp, fac);
-    if (fac.status != 0) {
+    if (fac.status != kFactored) {
         f.status = 1;
         return;
     }

@@ -63,7 +63,7 @@ template <int N>
 bool platesolve(const PlateSystem<N>& ps, const double* b, double* a, double& eps)
 {
     eps = 0.0;
-    if (ps.f.status != 0) return false;
+    if (ps.f.status != kFactored) return false;
     for (int i = 0; i < N; ++i) a[i] = b[i];
     if (ps.f.nk == N)
         solvefactoreddense<N>(ps.lu, ps.perm, ps.f.s, a);

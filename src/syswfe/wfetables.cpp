@@ -6,6 +6,7 @@
 #include "fitviews/fittypes.hpp"
 #include "poly/polyname.hpp"
 #include "poly/polyreport.hpp"
+#include "records/casesource.hpp"
 #include "records/polytype.hpp"
 #include "run/runbanner.hpp"
 #include "run/runcontext.hpp"
@@ -18,13 +19,6 @@ namespace {
 
 const std::string kWfetabDashRule = "  " + std::string(78, '-');
 const std::string kWfetabEqualRule = "  " + std::string(78, '=');
-
-const char* wfetab_caselabel(int code)
-{
-    static const char* const labels[8] = {"           ", "FEA Case ID", "VEC Case ID", "POL Case ID",
-                                          "HIT Case ID", "ZRN Case ID", "Lin Comb ID", "AUG Actr ID"};
-    return code >= 0 && code <= 7 ? labels[code] : labels[0];
-}
 
 }  // namespace
 
@@ -65,7 +59,9 @@ void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysRe
         ctx.io.write(unit, "('**',A15)", {tags[kind - 1]});
     }
     const RunBanner& b = *info.banner;
-    const bool below5 = static_cast<int>(ctx.runcontrol.soltype) < 5;
+    // The system headers name surface coefficients: a path integration, RACK, STATE and MULTI
+    // go without them.
+    const bool surfacedata = surfacedatasol(ctx.runcontrol.soltype);
     const std::vector<double> zwt = cols.zwt;
     for (int o = 1; o <= res.ncase; ++o) {
         const auto oo = static_cast<std::size_t>(o - 1);
@@ -77,10 +73,10 @@ void wfepolywrite(RunContext& ctx, int kind, const SysColumns& cols, const SysRe
         ctx.io.write(unit, kWfetabDashRule);
         for (const std::string& t : ci.titles) ctx.io.write(unit, "(2X,A60)", {t});
         ctx.io.write(unit, kWfetabDashRule);
-        if (kind == kFitStageSystem && below5) ctx.io.write(unit, "  SYSTEM WFE RESPONSE: Best-Fit " + name7 + " Polynomial Coefficients");
-        if (kind == kFitStageSystemCorrected && below5)
+        if (kind == kFitStageSystem && surfacedata) ctx.io.write(unit, "  SYSTEM WFE RESPONSE: Best-Fit " + name7 + " Polynomial Coefficients");
+        if (kind == kFitStageSystemCorrected && surfacedata)
             ctx.io.write(unit, "  ACTUATOR CORRECTED SYSTEM WFE: Best-Fit " + name7 + " Polynomial Coefficients");
-        const char* label = wfetab_caselabel(ci.source);
+        const std::string_view label = srclongname(ci.source);
         const double scale = ci.scaleinp;
         if (info.lincomb == 0 && info.lomno > 0)
             ctx.io.write(unit,

@@ -28,7 +28,7 @@ struct CombRun : DriverRun {
     }
     void punch(const std::vector<std::string>& lines) { ctx.dffile.name = input("cases.pch", lines); }
     // A DLCOMB (step 0) or DLCOMB1 entry.
-    void entry(int lid, int caseid, double factor, double step = 0.0, CombSource source = CombSource::Fea)
+    void entry(int lid, int caseid, double factor, double step = 0.0, srctype::Code source = srctype::kFea)
     {
         const auto e = static_cast<std::size_t>(++ctx.cardcounts.dlcomb);
         ctx.dlcomb.lid[e] = lid;
@@ -183,8 +183,8 @@ TEST(LinComb, OtherSourcesIgnoreTheStepValue)
     tab.dist.resize(2);
     tab.row(1).subcase = 5, tab.row(1).srctype = 1, tab.row(1).stepval = 1.0;
     tab.row(2).subcase = 5, tab.row(2).srctype = 2, tab.row(2).stepval = 1.0;
-    r.entry(1, 5, 3.0, 0.7, CombSource::Vec);
-    r.entry(1, 5, 1.0, 0.0, CombSource::Fea);
+    r.entry(1, 5, 3.0, 0.7, srctype::kVec);
+    r.entry(1, 5, 1.0, 0.0, srctype::kFea);
     ctx.io.open(ctx.units.scr1, "", FileStatus::Scratch);
     for (int lc : {1, 2}) putcaserec(ctx, ctx.units.scr1, {lc, 4, {0, 0, 1.0 * lc, 0, 0, 0}});
     ctx.io.rewind(ctx.units.scr1);

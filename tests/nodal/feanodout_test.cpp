@@ -30,7 +30,7 @@ std::array<double, 13> firstpass(NodalFix& f, std::int64_t e, std::int64_t c)
     for (int k = 1; k <= 12; ++k) v[static_cast<std::size_t>(k - 1)] = f.held(6 + k, e, c) / 0.5;
     if (sol == SolType::Dndt) v[0] = f.held(7, e, c), v[1] = f.held(8, e, c);
     const auto& w = f.ds.grids.gridwt[static_cast<std::size_t>(e - 1)];
-    if (static_cast<int>(sol) >= 5 && static_cast<int>(sol) <= 9) {
+    if (opticalpathsol(sol)) {
         v[12] = w[0];
     } else {
         v[11] = w[0];

@@ -96,7 +96,7 @@ TEST(UniversalFiles, DatasetsFollowTheRunKind)
             for (std::size_t i = 0; i < 3; ++i) {
                 const auto e = static_cast<std::int64_t>(i) + 1;
                 double want = f.held(6 + col, e, 7) / 0.5;
-                const bool path = static_cast<int>(r.sol) >= 5;
+                const bool path = opticalpathsol(r.sol);
                 if (!path && col == 12) want = 0.25;
                 if (!path && col == 13) want = static_cast<double>(e) / 1000.0;
                 if (path && col == 13) want = 0.25;
