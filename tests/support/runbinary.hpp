@@ -41,10 +41,29 @@ struct BinaryOptions {
     int screenlines = -1;
 };
 
+// The engine's binary as a run without privileges can start it: the build's own binary may
+// lie in a folder only its owner may enter (a checkout in /root, a clone made by mktemp), so
+// such a run starts a link to it, or a copy, in the run's folder (which the test gives to
+// nobody).
+inline std::string runbinary_reachable(const std::filesystem::path& dir)
+{
+    namespace fs = std::filesystem;
+    const fs::path own = dir / ".marvexengine";
+    std::error_code ec;
+    fs::remove(own, ec);
+    fs::create_hard_link(MARVEX_BINARY, own, ec);
+    if (ec) fs::copy_file(MARVEX_BINARY, own, fs::copy_options::overwrite_existing, ec);
+    if (ec) return MARVEX_BINARY;
+    fs::permissions(own, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec, ec);
+    return own.string();
+}
+
 inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<std::string>& args,
                            const BinaryOptions& options = {})
 {
     BinaryRun result;
+    const std::string bin = options.unprivileged && privileged() ? runbinary_reachable(dir) : std::string(MARVEX_BINARY);
     std::filesystem::path out = dir / ".screen.txt";
     int screenpipe[2] = {-1, -1};
     if (options.screenlines >= 0 && ::pipe2(screenpipe, O_CLOEXEC) != 0) return result;
@@ -74,8 +93,8 @@ inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<s
         }
         if (options.unprivileged && privileged() && !dropprivileges()) _exit(126);
         std::vector<char*> argv;
-        std::string bin = MARVEX_BINARY;
-        argv.push_back(bin.data());
+        std::string name = bin;
+        argv.push_back(name.data());
         std::vector<std::string> copies(args);
         for (std::string& a : copies) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -97,6 +116,7 @@ inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<s
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
+    if (bin != MARVEX_BINARY) std::filesystem::remove(bin);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     if (options.screenlines < 0) {
