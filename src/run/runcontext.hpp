@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/channels.hpp"
@@ -91,6 +92,9 @@ struct RunContext : DeckRecords {
     DeckPlaces deckplaces;  // where the deck's list entries stand (deckplaces.hpp)
     DeckRefs deckrefs;      // the ids, ranges and names the deck's reference fields hold (deckrefs.hpp)
     StopWarnings stopwarnings;  // the warnings of a stop under way
+    // The deck lines warned for a real written without a decimal point (run/nopoint.hpp):
+    // once per line, also when a phase reads the line again.
+    std::unordered_set<std::int64_t> nopointlines;
 
     bool reportopen() const { return io.isopen(units.report); }
 };
