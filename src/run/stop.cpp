@@ -26,8 +26,9 @@ void stoplines(RunContext& ctx, const Lines& lines, StopTo where)
     }
 }
 
-// The warnings a stop shows on the screen when no report can take them: the deck's first
-// lines, before the report opens, are what such a run has read.
+// The lines of warnings a stop shows on the screen when no report can take them: such a
+// stop comes early (before the OUTNAME% card, or with a report that failed), and the
+// screen keeps its own message in view.
 constexpr std::size_t kStopScreenWarnings = 20;
 
 // The screen's two lines on the warnings that came before the stop.
@@ -38,10 +39,12 @@ void stopwarninghint(RunContext& ctx)
     const bool one = w.count == 1;
     std::string where;
     switch (w.place) {
-    case StopWarnings::Place::Report:
-        where = std::string(one ? "   It is" : "   They are") + " listed in the WARNINGS section of " +
-                std::string(rtrim(ctx.reportfile)) + ".";
+    case StopWarnings::Place::Report: {
+        std::string report(rtrim(ctx.reportfile));
+        if (report.empty()) report = ctx.io.name(ctx.units.report);
+        where = std::string(one ? "   It is" : "   They are") + " listed in the WARNINGS section of " + report + ".";
         break;
+    }
     case StopWarnings::Place::Screen:
         where = one ? "   It is listed above." : "   They are listed above.";
         break;
