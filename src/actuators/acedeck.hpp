@@ -18,12 +18,15 @@ std::string acedeck_cols(std::string_view line, std::size_t first, std::size_t w
 // The deck's file name for messages.
 std::string acedeck_name(RunContext& ctx);
 
-// Integer and real fields of deck line lineidx (0-based index into the deck lines); a blank
-// field is 0, a real without a decimal point takes three implied decimals. A field that is
-// no number stops the run naming the deck, the line, the card and the field.
-int acedeck_int(RunContext& ctx, std::size_t lineidx, std::string_view card, int fieldno, std::string_view field);
+// Integer and real fields of deck line lineidx (0-based index into the deck lines): field
+// `fieldno` (1..8 small, 1..4 large) of the card's line `cardline` (0 the card line, or a
+// term line of ACEQN), as the messages name it. A blank field is 0, a real without a
+// decimal point takes three implied decimals (and is warned, run/nopoint.hpp). A field
+// that is no number stops the run naming the deck, the line, the card and the field.
+int acedeck_int(RunContext& ctx, std::size_t lineidx, std::string_view card, int fieldno, std::string_view field,
+                int cardline = 0);
 double acedeck_real(RunContext& ctx, std::size_t lineidx, std::string_view card, int fieldno,
-                    std::string_view field);
+                    std::string_view field, int cardline = 0);
 
 // True when the field holds `word` from its first column and blanks after it.
 bool acedeck_word(std::string_view field, std::string_view word);

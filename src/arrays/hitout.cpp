@@ -207,6 +207,7 @@ void hitout(RunContext& ctx, int kind, const ArrTables& t, int iwvl)
     }
     const int maxlayers = xomaxlayers(ctx);
     if (maxlayers > kMaxXoLayers) {
+        warnbeforestop(ctx);
         reportlines(ctx, {listdirected({"**Error: # extra output layers > 19"})});
         stoprun(ctx, {listdirected({"**Error: # extra output layers > 19"})}, StopTo::Screen);
     }

@@ -24,6 +24,7 @@ int xodata_nlens(const RunContext& ctx) { return std::clamp(ctx.cardcounts.lens,
 
 [[noreturn]] void xodata_badshape(RunContext& ctx, int k, int l)
 {
+    warnbeforestop(ctx);
     reportlines(ctx, {listdirected({" "}), listdirected({"  **Error: bad data in xodata"}),
                       listdirected({"    ks,loopxo=", k, l})});
     stoprun(ctx, {listdirected({"  **Error: bad data in xodata"})}, StopTo::Screen);

@@ -8,7 +8,6 @@
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
-#include "run/warnings.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {
@@ -83,7 +82,6 @@ std::int64_t missingnodes(RunContext& ctx, const CaseFound& f, const GridArrays&
     }
     if (ctx.iparam[kParamNodata] != 1) {
         ctx.io.close(ctx.units.scr1, CloseMode::Delete);
-        if (ctx.outopts.diagprt > kDiagNone) printwarn(ctx, ctx.units.warn, ctx.units.report);
         const std::string lines[] = {" ", std::string(texts.fatal), "   To force execution, use PARAM NODATA  YES"};
         // On the screen too: a batch caller must see why the run stopped.
         stoprun(ctx, lines, StopTo::ScreenAndReport);

@@ -24,6 +24,7 @@ std::string hitmap_filename(const RunContext& ctx, int unit) { return ctx.io.nam
 {
     const std::string msg = listdirected({"  **Error: End-of-File before all data read"});
     const std::string file = "    HitMap file: " + hitmap_filename(ctx, unit);
+    warnbeforestop(ctx);
     if (ctx.outopts.diagprt > kDiagNone) reportlines(ctx, {msg, "    Reading HitMap File", file});
     const std::string lines[] = {msg, file};
     stoprun(ctx, lines, StopTo::Screen);

@@ -213,6 +213,7 @@ void missingcases(RunContext& ctx, LoadKind mode, const std::vector<CombEntry>& 
     bool any = false;
     for (const CombEntry& e : entries) {
         if (e.match != 0) continue;
+        if (!any) warnbeforestop(ctx);
         any = true;
         std::string what = "      " + std::string(srclongname(e.source)) + fmt_i(e.caseid, 8);
         if (mode == LoadKind::Disturbance) what += fmt("(2X,A,1PE12.4)", {"Step=", e.step});

@@ -37,6 +37,7 @@ bool actselected(const RunContext& ctx, int loadcase)
 [[noreturn]] void toomanysets(RunContext& ctx)
 {
     const std::string text = "     **ERROR: too many actuator sets";
+    warnbeforestop(ctx);
     ctx.io.write(ctx.units.screen, "");
     ctx.io.write(ctx.units.screen, "");
     ctx.io.write(ctx.units.screen, text);

@@ -78,6 +78,7 @@ int hit_slot(RunContext& ctx, const HitRun& r, const HitEntry& e)
     const int slot = slotofsid(ctx, e.sid);
     if (slot == 0) {
         const std::string msg = listdirected({"**Error: Hit Inp Surface NOT found SID=", e.sid});
+        warnbeforestop(ctx);
         if (r.diag > kDiagNone) reportlines(ctx, {msg});
         stoprun(ctx, {msg}, StopTo::Screen);
     }

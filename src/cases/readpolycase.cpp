@@ -146,6 +146,7 @@ std::uint64_t pairkey(int lid, int sid)
 
 [[noreturn]] void outsidestop(RunContext& ctx, int sid, double x, double y)
 {
+    warnbeforestop(ctx);
     reportlines(ctx, {fmt("(4X,A,I8,A,1PE13.5,A,E13.5)", {"Sid=", sid, " x=", x, " y=", y})});
     stoprun(ctx, {" **Error: point outside the surface in a radius or conic change", "   Run terminated"},
             StopTo::Screen);

@@ -18,7 +18,6 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "run/transforms.hpp"
-#include "run/warnings.hpp"
 #include "surface/gridarrays.hpp"
 
 namespace marvex {
@@ -44,7 +43,6 @@ std::string vecfile_filename(const RunContext& ctx)
 
 [[noreturn]] void vecstop(RunContext& ctx, const std::string& what, std::int64_t lineno)
 {
-    if (ctx.outopts.diagprt > kDiagNone && ctx.io.isopen(ctx.units.warn)) printwarn(ctx, ctx.units.warn, ctx.units.report);
     std::vector<std::string> lines = {" **Error: " + what, "   Vector file: " + vecfile_filename(ctx)};
     if (lineno > 0) lines.push_back("   Line " + std::to_string(lineno));
     lines.push_back("   Marvex can NOT continue");
@@ -53,7 +51,6 @@ std::string vecfile_filename(const RunContext& ctx)
 
 [[noreturn]] void vecfile_formaterror(RunContext& ctx, const std::string& line)
 {
-    if (ctx.outopts.diagprt > kDiagNone && ctx.io.isopen(ctx.units.warn)) printwarn(ctx, ctx.units.warn, ctx.units.report);
     const std::string lines[] = {" **Format Error while reading vector         ", " **The following line cannot be read",
                                  padto(line, kVecfileLineLen)};
     stoprun(ctx, lines);
@@ -63,6 +60,7 @@ std::string vecfile_filename(const RunContext& ctx)
 {
     const std::string lines[] = {"**Error: VECFILE does not contain 3 or 6 columns",
                                  "  Use DVCASE entry to choose proper columns", "  Marvex can NOT continue"};
+    warnbeforestop(ctx);
     if (ctx.outopts.diagprt > kDiagNone) reportlines(ctx, {lines[0], lines[1], lines[2]});
     stoprun(ctx, lines, StopTo::Screen);
 }

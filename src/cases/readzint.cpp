@@ -102,6 +102,7 @@ void readzint(RunContext& ctx, CaseTab& tab, const GridArrays& g, int mode)
         const int slot = slotofsid(ctx, sid);
         if (slot == 0) {
             const std::string msg = listdirected({"**Error: Zint Surface NOT found SID=", sid});
+            warnbeforestop(ctx);
             if (ctx.outopts.diagprt > kDiagNone) reportlines(ctx, {msg});
             stoprun(ctx, {msg}, StopTo::Screen);
         }

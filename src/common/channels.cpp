@@ -391,6 +391,12 @@ bool ChannelTable::openwriting(int unit, ChannelFile& w, FileForm form, std::str
 
 bool ChannelTable::isopen(int unit) const { return find(unit) != nullptr; }
 
+bool ChannelTable::failed(int unit) const
+{
+    ChannelFile* f = find(unit);
+    return f != nullptr && f->failed;
+}
+
 std::string ChannelTable::name(int unit) const
 {
     ChannelFile* f = find(unit);

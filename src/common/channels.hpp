@@ -107,6 +107,8 @@ public:
     bool open(int unit, const std::string& name, FileStatus status,
               FileForm form = FileForm::Formatted, std::string* errmsg = nullptr);
     bool isopen(int unit) const;
+    // True when a write to the open channel has failed (what it holds is not whole).
+    bool failed(int unit) const;
     // The file name of an open channel ("" for scratch files and the screen).
     std::string name(int unit) const;
     bool isscratch(int unit) const;

@@ -9,6 +9,7 @@
 #include "common/fortran_format_fast.hpp"
 #include "common/fortran_format_parse.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -636,6 +637,24 @@ std::string fmt_f(double v, int w, int d) { return fixedform(v, w, d, false); }
 std::string fmt_e(double v, int w, int d, int e, int scale) { return expform(v, w, d, e > 0 ? e : -1, scale, 'E', false); }
 std::string fmt_es(double v, int w, int d, int e) { return sciform(v, w, d, e > 0 ? e : -1, 'E', false); }
 std::string fmt_g(double v, int w, int d, int e) { return genform(v, w, d, e > 0 ? e : -1, 0, false); }
+
+std::string fmt_short(double v)
+{
+    if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v < 0 ? "-Infinity" : "Infinity");
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);  // the shortest round trip
+    const std::string text(buf, res.ptr);
+    const std::size_t e = text.find('e');
+    std::string mantissa = text.substr(0, e);
+    if (mantissa.find('.') == std::string::npos) mantissa += ".0";
+    if (e == std::string::npos) return mantissa;
+    // "e-06" as "E-6", "e+20" as "E+20".
+    std::string exponent = text.substr(e + 1);
+    const char sign = exponent[0] == '-' ? '-' : '+';
+    if (exponent[0] == '-' || exponent[0] == '+') exponent.erase(0, 1);
+    exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+    return mantissa + "E" + sign + exponent;
+}
 
 std::string fmt_a(std::string_view s, int w)
 {

@@ -68,6 +68,9 @@ std::string fmt_e(double v, int w, int d, int e = 0, int scale = 0);  // Ew.d(Ee
 std::string fmt_es(double v, int w, int d, int e = 0);                // ESw.d(Ee)
 std::string fmt_g(double v, int w, int d, int e = 0);                 // Gw.d(Ee)
 std::string fmt_a(std::string_view s, int w);                        // Aw (left part or blank-padded on the left)
+// The shortest text that reads back as v, always with a decimal point, for messages that
+// show a value read: "1.0", "0.001", "12.345", "1.0E-6", "1.5E+20".
+std::string fmt_short(double v);
 
 // Blank-padded or cut copy of a text to exactly n characters (CHARACTER*n assignment).
 std::string padto(std::string_view s, std::size_t n);

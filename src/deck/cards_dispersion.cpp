@@ -129,7 +129,10 @@ Next evlwvl(DeckReader& r)
             evlwvl_notnumber(r, i, large);
             return Next::Read;
         }
-    for (int i = 0; i < n; ++i) addwavelength(r, wl[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < n; ++i) {
+        impliedpointwarn(r, r.cardbuf.field(i + 1, large), i + 1, large, wl[static_cast<std::size_t>(i)], implied);
+        addwavelength(r, wl[static_cast<std::size_t>(i)]);
+    }
     return Next::Read;
 }
 

@@ -50,6 +50,7 @@ struct MaterialCardFields {
     std::vector<int> fieldno{0};        // where the field stood on its line, its line and
     std::vector<bool> large{false};     // its form: for the conversion-error message
     std::vector<std::int64_t> lineno{0};
+    std::vector<int> cardline{0};
 
     int count() const { return static_cast<int>(text.size()) - 1; }
     bool has(int i) const { return i <= count(); }
@@ -59,6 +60,7 @@ struct MaterialCardFields {
             text.emplace_back(r.cardbuf.field(i, largeform));
             large.push_back(largeform);
             lineno.push_back(r.lineno);
+            cardline.push_back(r.cardline);
             fieldno.push_back(i);
         }
     }
@@ -78,9 +80,12 @@ double creal(DeckReader& r, const MaterialCardFields& c, int i)
 {
     auto k = static_cast<std::size_t>(i);
     std::int64_t keep = r.lineno;
+    const int keepline = r.cardline;
     r.lineno = c.lineno[k];
+    r.cardline = c.cardline[k];
     double v = realfield(r, c.text[k], c.fieldno[k], c.large[k]);
     r.lineno = keep;
+    r.cardline = keepline;
     return v;
 }
 

@@ -36,6 +36,7 @@ std::vector<McconCard> mccondeck(RunContext& ctx, int count)
         }
         const bool large = r.cardbuf.large;
         r.card = large ? "MCCON*" : "MCCON";
+        r.cardline = 0;  // its fields by the numbers of the card's page
         McconCard& c = cards.emplace_back();
         c.line = r.lineno;
         c.id = intfield(r, r.cardbuf.field(1, large), 1, large);

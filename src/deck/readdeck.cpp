@@ -242,6 +242,9 @@ void mainpass(DeckReader& r)
 void needacard(DeckReader& r)
 {
     if (r.cardsknown > 0) return;
+    // Each line of such a file has its warning (not read, no card keyword): together they
+    // say no more than this stop, so the stop does not list them.
+    if (r.ctx.io.isopen(r.ctx.units.warn)) r.ctx.io.close(r.ctx.units.warn, CloseMode::Delete);
     stoprun(r.ctx, {" **Error: No input cards found in deck " + std::string(rtrim(r.deckname)),
                     "   (the file is empty or is not an input deck)"});
 }

@@ -8,6 +8,7 @@
 #include "common/fortran_format.hpp"
 #include "common/fortran_read.hpp"
 #include "deck/cardfield.hpp"
+#include "run/nopoint.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -77,7 +78,14 @@ double realfield(DeckReader& r, std::string_view field, int fieldno, bool large,
     if (tabinside(field)) conversionerror(r, field, fieldno, large, kTabVerdict);
     double v = 0.0;
     if (!readreal(field, implied, v)) conversionerror(r, field, fieldno, large, "is not a real number");
+    impliedpointwarn(r, field, fieldno, large, v, implied);
     return v;
+}
+
+void impliedpointwarn(DeckReader& r, std::string_view field, int fieldno, bool large, double value, int implied)
+{
+    if (!readwithimpliedpoint(field, value, implied)) return;
+    nopointwarn(r.ctx, r.lineno, r.card, fieldtextat(r, fieldno, large), field, value, implied);
 }
 
 int ival(DeckReader& r, int i, bool large)

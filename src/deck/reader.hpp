@@ -132,8 +132,15 @@ inline Next handoff(bool gotline) { return gotline ? Next::Dispatch : Next::End;
 // digits around it; a tab before or after the number in its field is passed over like a
 // blank. The verdict the message gives such a field:
 inline constexpr std::string_view kTabVerdict = "has a tab inside its number";
+//
+// A real read with implied decimals (`implied` > 0) that is written without a decimal
+// point is warned once per deck line (run/nopoint.hpp): "1000" reads as 1.0.
 int intfield(DeckReader& r, std::string_view field, int fieldno, bool large);
 double realfield(DeckReader& r, std::string_view field, int fieldno, bool large, int implied = 3);
+
+// That warning for a real `value` read from `field` (field `fieldno` of the line in
+// cardbuf) by a handler that reads the field itself.
+void impliedpointwarn(DeckReader& r, std::string_view field, int fieldno, bool large, double value, int implied);
 
 // Small field i (or large field i when `large`) of the card in cardbuf.
 int ival(DeckReader& r, int i, bool large = false);

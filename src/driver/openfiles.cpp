@@ -37,6 +37,8 @@ struct InputOpener {
     // and the screen both name the file, since a batch job's log may be all its user reads.
     void report(const char* repmsg, const char* scrmsg, const std::string& name)
     {
+        // The run stops once every file has been tried: its warnings go first.
+        warnbeforestop(ctx);
         ++missing;
         writeinputfail(ctx, repmsg, scrmsg, name, why);
     }
@@ -95,6 +97,7 @@ void checkversion(RunContext& ctx, InputOpener& in, const std::string& release)
     ctx.io.rewind(unit);
     for (const char* v : kVersions)
         if (version == padto(v, 11)) return;
+    warnbeforestop(ctx);
     ++in.missing;
     std::string msg = " **Error: AMVX file is NOT version " + padto(release, 11);
     reportlines(ctx, {"", msg});

@@ -1,4 +1,4 @@
-// The command line before a run: --help, -h, --version and the deck-found check.
+// The command line before a run: --help, -h, --version, one deck and the deck-found check.
 #include "driver/runmainargs.hpp"
 
 #include <system_error>
@@ -99,6 +99,11 @@ bool answerinfo(RunContext& ctx, const ProgramInfo& info)
 void checkdeckfound(RunContext& ctx)
 {
     if (ctx.args.empty()) return;
+    // A run reads one deck: a second name (a shell pattern that matched two decks, a
+    // deck and its model) would otherwise be passed over while the run ends as a success.
+    if (ctx.args.size() > 1)
+        stoprun(ctx, {" More than one input file specified: a run reads one deck.", " usage: marvexengine filename"},
+                StopTo::Screen);
     // The name is taken whole, however long: the system says when it is too long.
     const std::string& name = ctx.args[0];
     if (isblankfield(name)) return;

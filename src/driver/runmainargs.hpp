@@ -38,9 +38,11 @@ std::vector<std::string> helplines(const ProgramInfo& info);
 // returns true: the program then ends with status 0 without reading a deck.
 bool answerinfo(RunContext& ctx, const ProgramInfo& info);
 
-// Stops the run with " File <name> not found." and the usage line when the deck named by the
-// first argument cannot be opened; the name is given as typed (trailing blanks dropped).
-// No argument, or a blank one, is left to the deck reader's own message.
+// Stops the run with " More than one input file specified: a run reads one deck." and the
+// usage line when more than one argument is given, and with " File <name> not found." and
+// the usage line when the deck named by the argument cannot be opened; the name is given
+// as typed (trailing blanks dropped). No argument, or a blank one, is left to the deck
+// reader's own message.
 void checkdeckfound(RunContext& ctx);
 
 }  // namespace marvex

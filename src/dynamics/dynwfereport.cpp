@@ -103,6 +103,7 @@ void dynwfecheckfactors(RunContext& ctx, std::span<const double> f, std::span<co
 
 void dynwfelomorder(RunContext& ctx, int got, int want)
 {
+    warnbeforestop(ctx);
     if (ctx.reportopen()) {
         ctx.io.writelist(ctx.units.report, {"  ###klom=", got});
         ctx.io.writelist(ctx.units.report, {"  ###jlom=", want});

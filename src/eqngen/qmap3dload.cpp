@@ -246,6 +246,7 @@ std::size_t q3d_midrow(RunContext& ctx, const Q3dEntry& en, int m)
         if (ctx.qmap3m.lid[kk] == en.lid && ctx.qmap3m.lens[kk] == en.lensid && ctx.qmap3m.int3[kk] == m + 1) mid = kk;
     }
     if (mid == 0) {
+        warnbeforestop(ctx);
         reportlines(ctx, {listdirected({"  ***ERROR: could not find mid hitmap"}), listdirected({"     Load id=", en.lid}),
                           listdirected({"     Lens id=", en.lensid}), listdirected({"     Mid  # =", m + 1})});
         stoprun(ctx,
@@ -279,6 +280,7 @@ Q3dMap q3d_latermap(RunContext& ctx, const Q3dEntry& en, bool exitmap, std::size
     if (next.m.nx != p1.nx || next.m.ny != p1.ny) {
         const std::string l1 = listdirected({" **ERROR: Hit Maps not same size"});
         const std::string l2 = listdirected({"   LenID=", en.lensid, " Qmap#=", n});
+        warnbeforestop(ctx);
         reportlines(ctx, {l1, l2, listdirected({"      nx=", next.m.nx, "    ny=", next.m.ny})});
         stoprun(ctx, {l1, l2}, StopTo::Screen);
     }

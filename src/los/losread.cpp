@@ -16,6 +16,8 @@
 #include "common/fortran_read.hpp"
 #include "los/loschain.hpp"
 #include "los/losprint.hpp"
+#include "deck/cardfield.hpp"
+#include "run/nopoint.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -67,10 +69,15 @@ bool losread_starred(std::string_view line)
     stoprun(d.ctx, {" **Error: " + std::string(card) + " card: cannot read \"" + visibletabs(losread_trim(field)) + "\"" + where});
 }
 
-double losread_real(LosreadDeck& d, std::size_t lineidx, std::string_view card, std::string_view field)
+// Field `position` of the card's line `cardline` (0 the card line); the place names it in
+// the warning for a value without a decimal point.
+double losread_real(LosreadDeck& d, std::size_t lineidx, std::string_view card, std::string_view field, int cardline,
+                    int position)
 {
     double v = 0.0;
     if (tabinside(field) || !readreal(field, 3, v) || !std::isfinite(v)) losread_badvalue(d, lineidx, card, field);
+    nopointwarn(d.ctx, static_cast<std::int64_t>(lineidx) + 1, card,
+                fieldtext(fieldplace(cardline, position, field.size() > 8)), field, v, 3);
     return v;
 }
 
@@ -129,9 +136,10 @@ void losread_words(LosreadDeck& d, std::size_t lineidx, std::string_view unitf, 
     }
 }
 
-double losread_focal(LosreadDeck& d, std::size_t lineidx, std::string_view field)
+double losread_focal(LosreadDeck& d, std::size_t lineidx, std::string_view card, std::string_view field, int cardline,
+                     int position)
 {
-    return isblankfield(field) ? 1.0 : losread_real(d, lineidx, "LOSREAD", field);
+    return isblankfield(field) ? 1.0 : losread_real(d, lineidx, card, field, cardline, position);
 }
 
 // The lines of one card: its first line and how many continuation lines it takes (the
@@ -161,8 +169,8 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
         }
         for (int k = 1; k <= 6; ++k)
             tab.at(it->second, k, pos) =
-                losread_real(d, at, "LOSCOF", column(line, 25 + 8 * static_cast<std::size_t>(k - 1), 8));
-        if (cont) tab.at(it->second, 7, pos) = losread_real(d, contat, "LOSCOF", column(d.lines[contat], 9, 8));
+                losread_real(d, at, "LOSCOF", column(line, 25 + 8 * static_cast<std::size_t>(k - 1), 8), 0, k + 2);
+        if (cont) tab.at(it->second, 7, pos) = losread_real(d, contat, "LOSCOF", column(d.lines[contat], 9, 8), 1, 1);
         return;
     }
     if (star && kw.compare(0, 6, "LOSCOF") == 0) {
@@ -188,19 +196,20 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
             return;
         }
         const int s = it->second;
-        tab.at(s, 1, pos) = losread_real(d, at, "LOSCOF*", column(line, 41, 16));
-        tab.at(s, 2, pos) = losread_real(d, at, "LOSCOF*", column(line, 57, 16));
+        tab.at(s, 1, pos) = losread_real(d, at, "LOSCOF*", column(line, 41, 16), 0, 3);
+        tab.at(s, 2, pos) = losread_real(d, at, "LOSCOF*", column(line, 57, 16), 0, 4);
         if (has1)
             for (int k = 3; k <= 6; ++k)
                 tab.at(s, k, pos) =
-                    losread_real(d, c1, "LOSCOF*", column(d.lines[c1], 9 + 16 * static_cast<std::size_t>(k - 3), 16));
-        if (has2) tab.at(s, 7, pos) = losread_real(d, c2, "LOSCOF*", column(d.lines[c2], 9, 16));
+                    losread_real(d, c1, "LOSCOF*", column(d.lines[c1], 9 + 16 * static_cast<std::size_t>(k - 3), 16), 1,
+                                 k - 2);
+        if (has2) tab.at(s, 7, pos) = losread_real(d, c2, "LOSCOF*", column(d.lines[c2], 9, 16), 2, 1);
         return;
     }
     if (!star && kw == "LOSREAD ") {
         losread_words(d, at, column(line, 17, 8), column(line, 25, 8), column(line, 33, 8), u);
-        u.focalx = losread_focal(d, at, column(line, 41, 8));
-        u.focaly = losread_focal(d, at, column(line, 49, 8));
+        u.focalx = losread_focal(d, at, "LOSREAD", column(line, 41, 8), 0, 5);
+        u.focaly = losread_focal(d, at, "LOSREAD", column(line, 49, 8), 0, 6);
         return;
     }
     if (star && kw.compare(0, 7, "LOSREAD") == 0) {
@@ -208,8 +217,8 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
         d.skipcomments();
         if (d.more() && isstarline(d.next)) {
             const std::size_t c = d.next++;
-            u.focalx = losread_focal(d, c, column(d.lines[c], 9, 16));
-            u.focaly = losread_focal(d, c, column(d.lines[c], 25, 16));
+            u.focalx = losread_focal(d, c, "LOSREAD*", column(d.lines[c], 9, 16), 1, 1);
+            u.focaly = losread_focal(d, c, "LOSREAD*", column(d.lines[c], 25, 16), 1, 2);
         }
     }
 }

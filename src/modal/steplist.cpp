@@ -122,6 +122,7 @@ StepList buildfreqsteps(RunContext& ctx, const FreqCards& cards, int nfm, std::s
 
     for (int k = 0; k + 1 < s; ++k) {
         if (x[static_cast<std::size_t>(k)] < x[static_cast<std::size_t>(k) + 1]) continue;
+        warnbeforestop(ctx);
         if (diag > kDiagNone) {
             reportlines(ctx, {listdirected({"**ERROR in freq list order freq #=", k + 1})});
             for (int j = 0; j < s; ++j)

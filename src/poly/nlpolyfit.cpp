@@ -39,6 +39,7 @@ void openscratch(RunContext& ctx, int unit)
 
 [[noreturn]] void nlpolyfit_singular(RunContext& ctx, int diag)
 {
+    warnbeforestop(ctx);
     if (diag > kDiagNone)
         reportlines(ctx, {" **Error: Polynomial Coef Matrix Singular", " Trying to fit to high order for # data points"});
     stoprun(ctx, {"  **Error: Polynomial Coef Matrix Singular", "  Trying to fit to high order for # data points"},
@@ -47,6 +48,7 @@ void openscratch(RunContext& ctx, int unit)
 
 [[noreturn]] void failedinverse(RunContext& ctx, int diag)
 {
+    warnbeforestop(ctx);
     if (diag > kDiagNone) reportlines(ctx, {" **Error: Failed Inverse check"});
     stoprun(ctx, {"  **Error: Failed Inverse check"}, StopTo::Screen);
 }

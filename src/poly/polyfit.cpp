@@ -57,6 +57,7 @@ void sensitivitywalk(RunContext& ctx, const PolyFitCall& call, const std::vector
         fs.stage = call.stage;
         fitterms(ctx, fs, in, true, res);
         if (call.stage == kFitStageEquations && res.nzc > call.ndist) {
+            warnbeforestop(ctx);
             if (diag > kDiagNone && ctx.reportopen())
                 ctx.io.write(ctx.units.report, "(/,5X,'**Error: #mpc terms=',I4,' greater than mxd=',I4)",
                              {res.nzc, call.ndist});

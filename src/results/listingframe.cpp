@@ -11,7 +11,6 @@
 #include "common/fortran_read.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
-#include "run/warnings.hpp"
 #include "model/nastran_bulkline.hpp"
 #include "model/listing_lines.hpp"
 #include "results/punchfield.hpp"
@@ -399,7 +398,6 @@ void listmissing(RunContext& ctx, const std::vector<std::int32_t>& ids, std::str
     }
     if (ctx.iparam[kParamNodata] == 1) return;
     ctx.io.close(ctx.units.scr1, CloseMode::Delete);
-    if (ctx.outopts.diagprt > kDiagNone) printwarn(ctx, ctx.units.warn, ctx.units.report);
     const std::string lines[] = {" ", " **FATAL ERROR: Missing nodal data", "   To force execution, use PARAM NODATA  YES"};
     stoprun(ctx, lines, StopTo::ScreenAndReport);
 }

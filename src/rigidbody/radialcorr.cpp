@@ -24,6 +24,7 @@ namespace {
 [[noreturn]] void radialcorr_missstop(RunContext& ctx, int sid, int gid, double x, double y)
 {
     const int rep = ctx.units.report;
+    warnbeforestop(ctx);
     if (ctx.reportopen()) {
         ctx.io.write(rep, "(/,2X,'FATAL ERROR: node does NOT fit on surface')", {});
         ctx.io.write(rep, "(2X,'Sid=',I8,'Gid=',I8,' x=',1PE13.5,' y=',1PE13.5)", {sid, gid, x, y});

@@ -75,6 +75,9 @@ void ifacemsgs(RunContext& ctx, int status, int warnunit, int repunit, std::stri
         for (int i = 1; i <= n; ++i) warnline(ctx, warnunit, " **Warning: " + src.text(i, src.size(i)));
         return;
     }
+    // The library's cancel ends the run: the warnings gathered so far go first, and its
+    // own warnings after them go to the report where they arise.
+    warnbeforestop(ctx);
     screenandunit(ctx, repunit, "*** EXECUTION CANCELLED ***");
     for (int i = 1; i <= n; ++i) {
         int len = src.size(i);

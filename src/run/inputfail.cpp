@@ -59,6 +59,7 @@ void writeinputfail(RunContext& ctx, std::string_view repmsg, std::string_view s
 void stopinputfail(RunContext& ctx, std::string_view repmsg, std::string_view scrmsg, std::string_view name,
                    std::string_view reason, const std::vector<std::string>& after)
 {
+    warnbeforestop(ctx);
     reportinputfail(ctx, repmsg, name, reason, after);
     const std::vector<std::string> lines = inputfaillines(scrmsg, name, reason, after);
     stoprun(ctx, std::span<const std::string>(lines), StopTo::Screen);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/channels.hpp"
@@ -60,6 +61,16 @@ struct CordNotes {
     std::unordered_map<int, std::vector<std::string>> cd;
 };
 
+// What a stop did with the warnings gathered before it (warnbeforestop, run/stop.hpp): the
+// number of warnings and where they went, for the screen's line after the stop's own. Set
+// once per stop, cleared when the stop ends.
+struct StopWarnings {
+    enum class Place { Report, Screen, Held };  // Held: DIAGPRT NONE keeps them out
+    bool done = false;
+    int count = 0;
+    Place place = Place::Report;
+};
+
 struct RunContext : DeckRecords {
     RunContext();
 
@@ -80,6 +91,10 @@ struct RunContext : DeckRecords {
     CordNotes cordnotes;
     DeckPlaces deckplaces;  // where the deck's list entries stand (deckplaces.hpp)
     DeckRefs deckrefs;      // the ids, ranges and names the deck's reference fields hold (deckrefs.hpp)
+    StopWarnings stopwarnings;  // the warnings of a stop under way
+    // The deck lines warned for a real written without a decimal point (run/nopoint.hpp):
+    // once per line, also when a phase reads the line again.
+    std::unordered_set<std::int64_t> nopointlines;
 
     bool reportopen() const { return io.isopen(units.report); }
 };

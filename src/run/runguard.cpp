@@ -92,6 +92,7 @@ int guardedrun(RunContext& ctx, const std::function<int()>& body)
         } catch (const std::exception& e) {
             // A failure no reader foresaw (a file that vanished, memory exhausted) still ends
             // the run with a message and status 1 rather than an abort.
+            warnbeforestop(ctx);
             std::fprintf(stderr, " **Error: run stopped: %s\n", e.what());
             endstoppedrun(ctx);
             return 1;

@@ -2,7 +2,9 @@
 #include "run/stop.hpp"
 
 #include "common/channels.hpp"
+#include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
+#include "run/warnings.hpp"
 
 #include <string>
 #include <vector>
@@ -24,9 +26,41 @@ void stoplines(RunContext& ctx, const Lines& lines, StopTo where)
     }
 }
 
+// The lines of warnings a stop shows on the screen when no report can take them: such a
+// stop comes early (before the OUTNAME% card, or with a report that failed), and the
+// screen keeps its own message in view.
+constexpr std::size_t kStopScreenWarnings = 20;
+
+// The screen's two lines on the warnings that came before the stop.
+void stopwarninghint(RunContext& ctx)
+{
+    const StopWarnings& w = ctx.stopwarnings;
+    if (!w.done || w.count == 0) return;
+    const bool one = w.count == 1;
+    std::string where;
+    switch (w.place) {
+    case StopWarnings::Place::Report: {
+        std::string report(rtrim(ctx.reportfile));
+        if (report.empty()) report = ctx.io.name(ctx.units.report);
+        where = std::string(one ? "   It is" : "   They are") + " listed in the WARNINGS section of " + report + ".";
+        break;
+    }
+    case StopWarnings::Place::Screen:
+        where = one ? "   It is listed above." : "   They are listed above.";
+        break;
+    case StopWarnings::Place::Held:
+        where = "   DIAGPRT NONE keeps them out of the report: rerun with DIAGPRT STD.";
+        break;
+    }
+    ctx.io.write(ctx.units.screen,
+                 " **" + fmt_i(w.count, 0) + (one ? " warning came" : " warnings came") + " before this stop.");
+    ctx.io.write(ctx.units.screen, where);
+}
+
 template <class Lines>
 [[noreturn]] void stopwith(RunContext& ctx, const Lines& lines, StopTo where, int code)
 {
+    warnbeforestop(ctx);
     stoplines(ctx, lines, where);
     endstoppedrun(ctx, where);
     throw RunStop{code};
@@ -49,9 +83,39 @@ void stoprun(RunContext& ctx, std::span<const std::string> lines, StopTo where, 
     stopwith(ctx, lines, where, code);
 }
 
+void warnbeforestop(RunContext& ctx)
+{
+    ctx.io.setstopping(true);
+    StopWarnings& w = ctx.stopwarnings;
+    if (w.done) return;
+    w.done = true;
+    const int warn = ctx.units.warn;
+    // A warnings file that cannot be read now (a scratch read that fails) costs the stop
+    // its warnings, never its own lines.
+    try {
+        const WarnCount n = countwarnings(ctx.io, warn);
+        w.count = n.warnings;
+        if (n.lines == 0) return;
+        if (ctx.outopts.diagprt <= kDiagNone) {
+            w.place = StopWarnings::Place::Held;
+        } else if (ctx.reportopen() && !ctx.io.failed(ctx.units.report)) {
+            w.place = StopWarnings::Place::Report;
+            printwarn(ctx, warn, ctx.units.report);
+        } else {
+            w.place = StopWarnings::Place::Screen;
+            ctx.io.write(ctx.units.screen, " **Warnings before this stop (no report holds them):");
+            listwarnings(ctx.io, warn, ctx.units.screen, kStopScreenWarnings);
+        }
+    } catch (const std::exception&) {
+        w.count = 0;
+    }
+}
+
 void endstoppedrun(RunContext& ctx, StopTo where)
 {
     ctx.io.setstopping(true);
+    stopwarninghint(ctx);
+    ctx.stopwarnings = StopWarnings{};
     const std::vector<UnfinishedOutput> lost = ctx.io.abandonoutputs(ctx.units.report);
     if (!lost.empty()) {
         // A file written in place (a pipe, a device, a folder that takes no new file) has

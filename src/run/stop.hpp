@@ -1,5 +1,7 @@
-// The one way a run ends early. A fatal condition anywhere calls stoprun(): the message
-// lines go to the screen and, when it is open, to the report; the output files the run has
+// The one way a run ends early. A fatal condition anywhere calls stoprun(): the warnings
+// gathered so far go under the framed WARNINGS heading into the report (warnbeforestop);
+// the message lines go to the screen and, when it is open, to the report; the screen says
+// how many warnings came before the stop and where they are; the output files the run has
 // not completed are abandoned (their temporary files deleted, so an older file of each name
 // stays as it was) and named in a last message; every other channel is closed (scratch
 // files deleted, the report and the completed files kept); then a RunStop carrying the exit
@@ -35,10 +37,20 @@ enum class StopTo { ScreenAndReport, Screen, Report };
 // The same with another exit status (an interrupt: 128 + the signal's number).
 [[noreturn]] void stoprun(RunContext& ctx, std::span<const std::string> lines, StopTo where, int code);
 
+// The first step of every stop, which stoprun takes itself: the warnings file written into
+// the report as at End-of-Job (printwarn), so that the warnings that explain the stop stand
+// before its lines; at DIAGPRT NONE only counted; with no report to take them (none open
+// yet, or one that failed) listed on the screen, at most 20 lines. A stop that writes lines
+// of its own to the report before it calls stoprun takes this step first. Once per stop:
+// a second call does nothing. The channels are stopping from here on (see stoprun).
+void warnbeforestop(RunContext& ctx);
+
 // The end of every stop after its message lines (also of a failure that writes its message
-// elsewhere): the outputs not completed abandoned and, when there are any, named in the
-// last message, " **Output files not completed by this run:" and one line each (a file
-// written in place marked " (written in place and cut short)"); then every channel closed.
+// elsewhere): the screen told how many warnings came before the stop and where they are
+// (" **<n> warnings came before this stop." and a second line); the outputs not completed
+// abandoned and, when there are any, named in the last message, " **Output files not
+// completed by this run:" and one line each (a file written in place marked " (written in
+// place and cut short)"); then every channel closed.
 void endstoppedrun(RunContext& ctx, StopTo where = StopTo::ScreenAndReport);
 
 // Writes lines to the report when it is open (nothing otherwise). The second form serves

@@ -142,6 +142,7 @@ public:
         for (std::size_t e = 0; e < ents.size(); ++e)
             if (ents[e].id == mcid) pos = static_cast<int>(e);
         if (pos < 0) {
+            warnbeforestop(ctx);
             for (const std::string& l : tr) reportlines(ctx, {l});
             stoprun(ctx, {listdirected({"***material coord sys NOT found", mcid})});
         }
@@ -156,6 +157,7 @@ public:
         XfMatrices xm;
         const int st = xfmatrix(XfAxes::Columns, xrk, xm, xfstate_, true, diag > kDiagHigh ? &tr : nullptr);
         if (st != 0) {
+            warnbeforestop(ctx);
             for (const std::string& l : tr) reportlines(ctx, {l});
             stoprun(ctx, {listdirected({"***material matrix transform singular"})});
         }

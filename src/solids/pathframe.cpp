@@ -703,6 +703,7 @@ void pathframe_layers(RunContext& ctx, LensGeom& lg)
             const ConicFitResult cf =
                 conicfit(rmaxa, zee, rmaxb, zex - lg.t, zhe, zhx - lg.t, f, (1.0 - f) * ca + f * cb);
             if (cf.status != 0) {
+                warnbeforestop(ctx);
                 reportlines(ctx, {listdirected({" **Error: bad fit to surface"})});
                 stoprun(ctx, std::span<const std::string>());
             }

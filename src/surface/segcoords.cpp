@@ -235,6 +235,7 @@ void segcoords(RunContext& ctx, GridArrays& g)
 
     if (ctx.runcontrol.ncordseg > 0 && run.report) segcoords_reporttable(ctx, before);
     if (!run.clashes.empty()) {
+        warnbeforestop(ctx);
         for (int id : run.clashes) reportlines(ctx, {"", "  ***duplicate coord id = " + fmt_i(id, 8)});
         stoprun(ctx, {"", "  ***duplicate coord id found, can not continue"});
     }

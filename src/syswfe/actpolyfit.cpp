@@ -31,6 +31,7 @@ constexpr double kActPolyInverseTol = 1.0e-6;                            // per 
 
 [[noreturn]] void actpolyfit_singular(RunContext& ctx)
 {
+    warnbeforestop(ctx);
     if (ctx.outopts.diagprt > 0)
         reportlines(ctx, {" **Error: Polynomial Coef Matrix Singular", " Trying to fit to high order for # data points"});
     stoprun(ctx, {listdirected({"  **Error: Polynomial Coef Matrix Singular"}),

@@ -69,6 +69,49 @@ TEST(AcegenInside, RegionTests)
     }
 }
 
+// The fields read again from the deck: a real without its point is warned once per line,
+// and a field of the '*' line of ACEGEN1* is named by its page's number and columns.
+TEST_F(ReadAcegen, FieldsAreNamedAsTheirPageNumbersThem)
+{
+    deck({}, kReadacegenActs);
+    run.ctx.decklines = {
+        card({"ACEGEN1", "1", "RECT", "2", "3", "1."}), readacegen_name("a.txt"),
+        "ACEGEN1*" + std::string(15, ' ') + "5" + padto("NONE", 16) + std::string(14, ' ') + "1.",
+        "*" + std::string(7, ' ') + std::string(15, ' ') + "5" + std::string(14, ' ') + "70", readacegen_name("d.txt"),
+    };
+    for (int pass = 0; pass < 2; ++pass) {  // the cards are read twice by the constraint phase
+        std::size_t i = 0;
+        int shape = acegenshape::kNone;
+        AcegenCard c;
+        ASSERT_TRUE(nextacegencard(run.ctx, i, shape, c));
+        EXPECT_EQ(c.a, 0.002);
+        ASSERT_TRUE(nextacegencard(run.ctx, i, shape, c));
+        EXPECT_EQ(c.d, 0.005);
+    }
+    const std::string rep = report();
+    EXPECT_NE(rep.find(" **Warning: line 1, ACEGEN1 field 4, columns 25-32: no decimal point\n"
+                       "   \"2\" read as 0.002 (3 implied decimals); write \"2.\" for 2.0\n"),
+              std::string::npos)
+        << rep;
+    EXPECT_NE(rep.find(" **Warning: line 4, ACEGEN1* field 6, columns 9-24: no decimal point\n"), std::string::npos)
+        << rep;
+    // Once per line (field 5 of line 1 is passed over), and once for both readings.
+    std::size_t n = 0;
+    for (std::size_t at = rep.find("no decimal point"); at != std::string::npos; at = rep.find("no decimal point", at + 1))
+        ++n;
+    EXPECT_EQ(n, 2u) << rep;
+
+    run.ctx.decklines[3] = "*" + std::string(7, ' ') + std::string(15, ' ') + "x" + std::string(14, ' ') + "70";
+    std::size_t i = 2;
+    int shape = acegenshape::kNone;
+    AcegenCard c;
+    screen.clear();
+    run.ctx.io.capturescreen(&screen);
+    EXPECT_THROW(nextacegencard(run.ctx, i, shape, c), RunStop);
+    run.ctx.io.capturescreen(nullptr);
+    EXPECT_NE(screen.find("   card ACEGEN1*, field 6, columns 9-24: \""), std::string::npos) << screen;
+}
+
 TEST_F(ReadAcegen, CardFormsAndFieldRules)
 {
     deck({}, kReadacegenActs);

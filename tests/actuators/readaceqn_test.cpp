@@ -84,6 +84,26 @@ TEST_F(ReadAceqn, DeckEquations)
     }
 }
 
+TEST_F(ReadAceqn, ARealWithoutItsPointIsWarnedOncePerLine)
+{
+    deck({card({"ACEPRM", "DATA"}), card({"ACEQN", "4", "LT", "2"}), card({"", "9", "", "2.0"}),
+          card({"", "13", "0", "5"})},
+         kReadaceqnActs);
+    ASSERT_TRUE(setup()) << screen;
+    const std::string rep = report();
+    EXPECT_NE(rep.find(" **Warning: line 2, ACEQN field 4, columns 25-32: no decimal point\n"
+                       "   \"2\" read as 0.002 (3 implied decimals); write \"2.\" for 2.0\n"),
+              std::string::npos)
+        << rep;
+    EXPECT_NE(rep.find(" **Warning: line 4, ACEQN field 4, columns 25-32: no decimal point\n"), std::string::npos)
+        << rep;
+    // The equations are walked twice (counted, then filled): each line is warned once.
+    std::size_t n = 0;
+    for (std::size_t at = rep.find("no decimal point"); at != std::string::npos; at = rep.find("no decimal point", at + 1))
+        ++n;
+    EXPECT_EQ(n, 2u) << rep;
+}
+
 TEST_F(ReadAceqn, DeckSourceWordsCarryOverAndWarn)
 {
     deck({card({"ACEPRM", "DATA"}), card({"ACEQN", "21", "LT", "1."}), card({"", "9", "", "1.", "QQQ"}),

@@ -167,7 +167,7 @@ TEST_F(WorkChecks, TheErrorSaysWhatTheCardGives)
     ASSERT_EQ(run({card({"SOL", "HARM"}), card({"FREQ", "1."})}), 0);
     EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Error: SOL HARM has nothing to do without a HARMTYP card",
                                                     "   (the force that drives the modes; every response would be 0)"}));
-    ASSERT_EQ(run({card({"SOL", "SLOAD3D"}), card({"QMAP3DH", "7", "1", "1.", "1.", "0.1", "0.1", "0.05", "4"}),
+    ASSERT_EQ(run({card({"SOL", "SLOAD3D"}), card({"QMAP3DH", "7", "1", "1.", "1.", "0.1", "0.1", "0.05", "4."}),
                    "%       in.txt"}),
               0);
     EXPECT_TRUE(hasrun(warnings(), {" **Error: SOL SLOAD3D has nothing to do without a QMAP3D or VOX3D card",

@@ -1,6 +1,6 @@
 // The command line through the engine binary: --help and -h print the usage, what the
 // engine is and where its guide is; --version prints the version the build was configured
-// with; a deck that is not there is named as typed.
+// with; a deck that is not there is named as typed; a second deck is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +122,32 @@ TEST(CommandLine, AMissingDeckIsNamedAsTyped)
     const auto none = runbinary(dir.path, {});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.screen, " No input file specified.\n usage: marvexengine filename\n");
+}
+
+TEST(CommandLine, MoreThanOneDeckStopsWithTheUsageLine)
+{
+    // The decks are there and would run: the second name is refused, not passed over, and
+    // nothing of the first is read or written.
+    TempDir dir;
+    const std::string deck = "OUTNAME%job\nSOL     FIT\n";
+    for (const char* name : {"a.dat", "b.dat"}) std::ofstream(dir.path / name) << deck;
+    const std::vector<std::vector<std::string>> cases = {
+        {"a.dat", "b.dat"}, {"a.dat", "a.dat"}, {"nosuch.dat", "b.dat"}, {"a.dat", "b.dat", "c.dat"}, {"a.dat", ""}};
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const auto run = runbinary(dir.path, args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.screen, " More than one input file specified: a run reads one deck.\n usage: marvexengine filename\n");
+        EXPECT_FALSE(fs::exists(dir.path / "job.fit"));
+    }
+    // The answers about the program come first, as before.
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const auto run = runbinary(dir.path, {option, "a.dat"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.screen.find("marvexengine"), std::string::npos);
+        EXPECT_EQ(run.screen.find("More than one"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -303,7 +303,7 @@ TEST(Sload3dRun, HitMapListEntriesAloneWarn)
     b.m = 2, b.mz = 2;
     writelines(dir.path / "lens.bdf", lensdeck_bdf(b));
     std::vector<std::string> deck = lensdeck_deck("SLOAD3D", b);
-    deck.push_back(card({"QMAP3DH", "7", "1", "1.", "1.", "0.1", "0.1", "0.05", "4"}));
+    deck.push_back(card({"QMAP3DH", "7", "1", "1.", "1.", "0.1", "0.1", "0.05", "4."}));
     deck.push_back("%       in.txt");
     writelines(dir.path / "lens.dat", deck);
     const BinaryRun run = runbinary(dir.path, {"lens.dat"});

@@ -39,6 +39,31 @@ void losreadtest_setup(LosRun& r, std::vector<std::string> lines)
     r.ctx.decklines = std::move(lines);
 }
 
+// Each coefficient without its point is named on its own line by its page's field.
+TEST(LosRead, ARealWithoutItsPointIsWarnedWhereItStands)
+{
+    LosRun r;
+    losreadtest_setup(r, {
+                             losreadtest_small({"SOL", "HARM"}),
+                             losreadtest_small({"LOSREAD", "YES", "MM", "RAD", "RHS", "500"}),
+                             losreadtest_small({"LOSCOF", "10", "LITX", "1.", "1.", "1.", "1.", "1.", "3"}),
+                             losreadtest_small({"", "4"}),
+                             losreadtest_large("LOSCOF*", {"20", "LIRY", "7.", "7."}),
+                             losreadtest_large("*", {"7.", "7.", "7.", "7"}),
+                             losreadtest_large("*", {"2"}),
+                         });
+    LosCoefTab tab(5);
+    losread(r.ctx, tab);
+    const std::string warn = r.warnings();
+    for (const char* w : {" **Warning: line 2, LOSREAD field 6, columns 41-48: no decimal point\n",
+                          " **Warning: line 3, LOSCOF field 9, columns 65-72: no decimal point\n",
+                          " **Warning: line 4, LOSCOF line 2 field 2, columns 9-16: no decimal point\n"
+                          "   \"4\" read as 0.004 (3 implied decimals); write \"4.\" for 4.0\n",
+                          " **Warning: line 6, LOSCOF* field 9, columns 57-72: no decimal point\n",
+                          " **Warning: line 7, LOSCOF* line 2 field 2, columns 9-24: no decimal point\n"})
+        EXPECT_NE(warn.find(w), std::string::npos) << w << warn;
+}
+
 TEST(LosRead, SmallFieldCardsWithImpliedDecimalsAndContinuations)
 {
     LosRun r;
