@@ -133,9 +133,9 @@ struct AceqnDeckTerm {
 // The deck's ACEQN equations in deck order: `onequation` for each card, `onterm` for each
 // term of its continuation lines, `onclose` after its last line. The source code of a term
 // carries over from the previous deck term when its word is not recognised (FEA before any
-// valid word), with a warning when `warn` is set.
+// valid word); the deck reader warns of such a word.
 template <class OnEquation, class OnTerm, class OnClose>
-void aceqn_walk(RunContext& ctx, bool warn, OnEquation onequation, OnTerm onterm, OnClose onclose)
+void aceqn_walk(RunContext& ctx, OnEquation onequation, OnTerm onterm, OnClose onclose)
 {
     const std::vector<std::string>& deck = ctx.decklines;
     int code = srctype::kFea;
@@ -175,7 +175,6 @@ void aceqn_walk(RunContext& ctx, bool warn, OnEquation onequation, OnTerm onterm
                     code = cd;
                     known = true;
                 }
-            if (!known && warn) aceqn_badsource(ctx, eq.id, word, "the term keeps the source of the previous term");
             t.code = code;
             onterm(eq, t);
         }
@@ -190,7 +189,7 @@ void aceqn_deck(AceqnFill& f)
     int row = 0;
     double s = 1.0;
     aceqn_walk(
-        ctx, true,
+        ctx,
         [&](const AceqnDeckEquation& eq) {
             s = aceqn_divisor(eq.rhs);
             row = aceqn_claim(f, eq.rel, "deck " + acedeck_name(ctx) + ", line " + std::to_string(eq.line + 1));
@@ -198,18 +197,6 @@ void aceqn_deck(AceqnFill& f)
         },
         [&](const AceqnDeckEquation&, const AceqnDeckTerm& t) { aceqn_term(f, row, t.first, t.last, t.c, t.code, s); },
         [&](const AceqnDeckEquation& eq) { aceqn_close(f, row, eq.rel); });
-}
-
-// The name of a source code as the ACEQN card writes it.
-const char* aceqn_sourceword(int code)
-{
-    switch (code) {
-    case srctype::kVec: return "VEC";
-    case srctype::kPol: return "POL";
-    case srctype::kHit: return "HIT";
-    case srctype::kZint: return "ZINT";
-    default: return "FEA";
-    }
 }
 
 std::string_view aceqn_text(std::string_view line, const FieldToken& t)
@@ -356,30 +343,16 @@ int countaceqnfile(RunContext& ctx)
     return static_cast<int>(rows);
 }
 
-void checkaceqnterms(RunContext& ctx, const CaseTab& tab, int nat)
+std::vector<AceqnTermRef> aceqndeckterms(RunContext& ctx)
 {
-    const int n = std::min<int>(nat, static_cast<int>(tab.act.size()));
-    auto anycase = [&](const AceqnDeckTerm& t) {
-        for (int k = 1; k <= n; ++k) {
-            const ActRow& r = tab.act[static_cast<std::size_t>(k - 1)];
-            if (r.actsrc == t.code && t.first <= r.actsub && r.actsub <= t.last) return true;
-        }
-        return false;
-    };
+    std::vector<AceqnTermRef> out;
     aceqn_walk(
-        ctx, false, [](const AceqnDeckEquation&) {},
-        [&](const AceqnDeckEquation& eq, const AceqnDeckTerm& t) {
-            if (anycase(t)) return;
-            const std::string cases = t.first == t.last
-                                          ? "actuator case " + fmt_i(t.first, 0) + " is"
-                                          : "actuator cases " + fmt_i(t.first, 0) + "-" + fmt_i(t.last, 0) + " are";
-            stoprun(ctx, {" **Error: " + std::string(eq.card) + " " + fmt_i(eq.id, 0) + ", deck line " +
-                              fmt_i(static_cast<std::int64_t>(t.line) + 1, 0) + ", field 1: " + cases +
-                              " not in the run",
-                          "   the term names no " + std::string(aceqn_sourceword(t.code)) +
-                              " actuator case of the run: it would constrain nothing"});
+        ctx, [](const AceqnDeckEquation&) {},
+        [&](const AceqnDeckEquation&, const AceqnDeckTerm& t) {
+            out.push_back({static_cast<std::int64_t>(t.line) + 1, t.first, t.last, t.code});
         },
         [](const AceqnDeckEquation&) {});
+    return out;
 }
 
 int readaceqn(RunContext& ctx, DataSource source, Acecon& a, int nat, const CaseTab& tab, int limit)
