@@ -1,7 +1,6 @@
 // Monte Carlo cards: the stage's switch and settings (MONTE), its random variables
 // (MCVAR) and its constraints (MCCON). The constraints are only counted here: the Monte
 // Carlo stage reads the MCCON cards from the deck itself when it runs.
-#include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "deck/caseforms.hpp"
 #include "deck/cardfields.hpp"
@@ -71,9 +70,9 @@ bool monte_constrained(const RunContext& c) { return monte_runs(c) && c.mcprm.us
 constexpr RefRow kMonteNominal{"MONTE", 1, 4, RefKind::Subcase, kMonteSols, RefMiss::Stop, 1, 0, monte_nominal,
                                "the nominal state would be left at zero (NONE in field 5 takes no nominal case)"};
 constexpr RefRow kMcvarCase{"MCVAR", 1, 8, RefKind::Subcase, kMonteSols, RefMiss::Stop, 1, 0, monte_runs,
-                            "the variable would be left out of every trial"};
+                            "the variable would be left out of every trial (field 9 gives the case's kind)"};
 constexpr RefRow kMcvarActCase{"MCVAR", 1, 8, RefKind::ActSubcase, kActSols, RefMiss::Stop, 1, 0, monte_runs,
-                               "the variable would be left out of every trial"};
+                               "the variable would be left out of every trial (field 9 gives the case's kind)"};
 constexpr std::string_view kMcconNote = "the term would constrain nothing";
 constexpr RefRow kMcconVariable[] = {
     {"MCCON", 2, 2, RefKind::McVar, kMonteSols, RefMiss::Stop, 1, 0, monte_constrained, kMcconNote},
@@ -99,11 +98,6 @@ void montehead(DeckReader& r, bool large)
     wordfield(r, kMonteNomKind, large, m.nomkind);
     const McCaseType kind = mcnominaltype(m.nomkind);
     if (kind != McCaseType::None && kind != McCaseType::All) noteref(r, kMonteNominal, large, m.nomsid);
-    // YES with no trials would leave the stage off without a word.
-    if (m.on == 1 && m.ntrials <= 0)
-        writewarn(r.ctx, {" **Warning: MONTE on deck line " + fmt_i(r.lineno, 0) + ", " +
-                              fieldtext(fieldplace(kMonteTrials, large)) + ": " + fmt_i(m.ntrials, 0) + " trials",
-                          "   the Monte Carlo stage does not run; give the number of trials"});
 }
 
 // Fields 6-9 of MONTE. Optics files for every trial need the per-trial case files, so YES

@@ -14,6 +14,7 @@
 #include "casedata/casetab.hpp"
 #include "cases/lincomb.hpp"
 #include "common/fortran_format.hpp"
+#include "deck/reader.hpp"
 #include "deck/resolverefs.hpp"
 #include "driver/driverstate.hpp"
 #include "run/deckplaces.hpp"
@@ -244,7 +245,8 @@ std::vector<std::string> caserefs_triedlines(const std::vector<CaserefsTried>& t
 void caserefs_emptylist(std::vector<std::string>& stops, const CaserefsTried& t)
 {
     const RefNote& n = *t.note;
-    stops.push_back(" **Error: " + refwhere(n) + ": " + refwhat(n) + " is not defined");
+    for (std::string& l : wraplines(" **Error: " + refwhere(n) + ": " + refwhat(n) + " is not defined"))
+        stops.push_back(std::move(l));
     const std::string giver(refkindtext(n.row->kind).giver);
     const std::string line = "   " + giver + "; " + std::string(t.list->what);
     if (line.size() <= 80) {
