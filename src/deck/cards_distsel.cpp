@@ -164,9 +164,11 @@ void distsel_norangesteps(DeckReader& r)
         const StepRule rule = c.dfcase1.step[static_cast<std::size_t>(e)];
         const bool ranges = rule == StepRule::Ranges || (rule == StepRule::Default && deckwide);
         if (!ranges || owned[static_cast<std::size_t>(e)] > 0 || (rule == StepRule::Default && c.dfstep.count > 0)) continue;
-        writewarn(c, {" **Warning: " + cardat(c, c.cardcounts.dfcase1, e, "DFCASE1") + " selects no step:",
-                      std::string(rule == StepRule::Ranges ? "   its steps are RANGES" : "   its steps are DFSTPD1's RANGES") +
-                          " and no range line gives one; the entry adds no case"});
+        const std::string head = " **Warning: " + cardat(c, c.cardcounts.dfcase1, e, "DFCASE1") + " selects no step:";
+        if (rule == StepRule::Ranges)
+            writewarn(c, {head, "   its steps are RANGES and no range line gives one; the entry adds no case"});
+        else
+            writewarn(c, {head, "   its steps are DFSTPD1's RANGES and no range line gives one;", "   the entry adds no case"});
     }
 }
 

@@ -197,8 +197,12 @@ Next mccon(DeckReader& r)
     bool large = r.cardbuf.large;
     int& count = r.ctx.cardcounts.mccon;
     if (roomfor(r, count, kMaxMccon, "MCCON")) ++count;
+    // GT is at least; LT, a blank and any other word at most (the Monte Carlo stage reads
+    // the card again).
     int gt = 0;
-    wordfield(r, kMcconRelation, large, gt);
+    const WordAt relation = wordat(r, kMcconRelation.at(), large);
+    if (!setword(relation.text, *kMcconRelation.words, gt) && !allblank(relation.text))
+        unknownword(r, relation, "taken as LT (at most)", *kMcconRelation.words);
     std::string_view marker = large ? "*" : "+";
     const int npairs = large ? 2 : 4;
     while (nextline(r)) {

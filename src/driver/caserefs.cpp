@@ -214,14 +214,53 @@ std::vector<CaserefsTried> caserefs_tried(const RunContext& ctx, const CaserefsC
     return tried;
 }
 
-// `tried`: the selection ranges that selected nothing, named after the check line on the
-// screen and in the report.
+// A source of polynomial, hit-map or Zernike-file cases that a source card switches on and
+// that gave no case: its card, field and word, and why.
+struct CaserefsEmpty {
+    std::string source;  // "DISTYP field 5, columns 33-40 (DATA)"
+    std::string why;     // "no DPINP, DPROC, DPCC or DPRB card gives a case"
+};
+
+std::vector<CaserefsEmpty> caserefs_emptysources(const RunContext& ctx, bool act)
+{
+    const std::string card = act ? "ACTTYP" : "DISTYP";
+    const std::string p = act ? "A" : "D";
+    const DataSource pol = act ? ctx.actctl.pol : ctx.distsel.pol;
+    const DataSource hit = act ? ctx.actctl.hit : ctx.distsel.hit;
+    const DataSource zint = act ? ctx.actctl.zint : ctx.distsel.zint;
+    const CaseCnt& n = ctx.casecnt;
+    auto word = [](DataSource s) { return s == DataSource::Data ? "DATA" : s == DataSource::Both ? "BOTH" : "FILE"; };
+    const std::string cards = "no " + p + "PINP, " + p + "PROC, " + p + "PCC or " + p + "PRB card";
+    std::vector<CaserefsEmpty> out;
+    if (pol != DataSource::None && (act ? n.apol : n.dpol) == 0)
+        out.push_back({card + " field 5, columns 33-40 (" + word(pol) + ")",
+                       pol == DataSource::Data   ? cards + " gives a case"
+                       : pol == DataSource::File ? "the " + p + "PFILE% file gives no case"
+                                                 : "neither the polynomial cards nor the " + p + "PFILE% file give a case"});
+    if (hit != DataSource::None && (act ? n.ahit : n.dhit) == 0)
+        out.push_back({card + " field 6, columns 41-48 (FILE)", "no " + p + "HINP card gives a case"});
+    if (zint != DataSource::None && (act ? n.azint : n.dzint) == 0)
+        out.push_back({card + " field 7, columns 49-56 (FILE)", "no " + p + "ZINP card gives a case"});
+    return out;
+}
+
+// A source that gave no case beside others that did: its warning.
+void caserefs_warnempty(RunContext& ctx, const std::vector<CaserefsEmpty>& empty)
+{
+    for (const CaserefsEmpty& e : empty)
+        writewarn(ctx, {"  ", " **Warning: " + e.source + ": the source gives no case", "   " + e.why});
+}
+
+// `tried`: the selection ranges that selected nothing, and `empty` the sources that gave
+// no case, named after the check line on the screen and in the report.
 [[noreturn]] void caserefs_nothingfound(RunContext& ctx, const char* what, const char* check,
-                                        const std::vector<std::string>& tried)
+                                        const std::vector<std::string>& tried, const std::vector<CaserefsEmpty>& empty)
 {
     std::vector<std::string> named;
     if (!tried.empty()) named.push_back(listdirected({"  These selection ranges hold no case of their files:"}));
     for (const std::string& t : tried) named.push_back(listdirected({"    " + t}));
+    if (!empty.empty()) named.push_back(listdirected({"  These sources gave no case:"}));
+    for (const CaserefsEmpty& e : empty) named.push_back(listdirected({"    " + e.source + ": " + e.why}));
     ctx.io.write(ctx.units.screen, listdirected({" "}));
     ctx.io.write(ctx.units.screen, listdirected({std::string("**Error: NO ") + what + " found, can NOT continue"}));
     for (const std::string& l : named) ctx.io.write(ctx.units.screen, l);
@@ -274,11 +313,20 @@ void resolvecaserefs(RunContext& ctx, DriverState& ds, SolType decksol)
     });
     ctx.runcontrol.soltype = runsol;
 
-    // Nothing to analyse: the stops of the case phase, naming the ranges tried.
+    // Nothing to analyse: the stops of the case phase, naming the ranges tried and the
+    // sources that gave nothing; beside other cases, a source that gave none is warned.
+    const std::vector<CaserefsEmpty> distempty = caserefs_emptysources(ctx, false);
     if (ds.sizes.ndist == 0)
-        caserefs_nothingfound(ctx, "Disturbances", "  Check Disturbance input and file data", caserefs_triedlines(tried, false));
-    if (ctx.runcontrol.soltype == SolType::Act && ds.sizes.nact == 0)
-        caserefs_nothingfound(ctx, "Actuators", "  Check Actuator input and file data", caserefs_triedlines(tried, true));
+        caserefs_nothingfound(ctx, "Disturbances", "  Check Disturbance input and file data", caserefs_triedlines(tried, false),
+                              distempty);
+    caserefs_warnempty(ctx, distempty);
+    if (ctx.runcontrol.soltype == SolType::Act) {
+        const std::vector<CaserefsEmpty> actempty = caserefs_emptysources(ctx, true);
+        if (ds.sizes.nact == 0)
+            caserefs_nothingfound(ctx, "Actuators", "  Check Actuator input and file data", caserefs_triedlines(tried, true),
+                                  actempty);
+        caserefs_warnempty(ctx, actempty);
+    }
 
     std::vector<std::string> lines;
     for (const CaserefsTried& t : tried) caserefs_emptylist(lines, t);

@@ -173,6 +173,24 @@ TEST(DeckRangesEndToEnd, TheStopOfARunWithoutActuatorsNamesTheRangesItTried)
         << run.report;
 }
 
+// A polynomial, hit-map or Zernike-file source switched on that gives no case: named by
+// the stop of a run that found nothing, warned beside other cases.
+TEST(DeckRangesEndToEnd, ASourceThatGivesNoCaseIsNamed)
+{
+    const ExampleRun none = runexample(kAct, {appended({"ACTTYP  NO      NONE    NONE    DATA"})});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(has(none.screen, " **Error: NO Actuators found, can NOT continue\n"
+                                 "   These sources gave no case:\n"
+                                 "     ACTTYP field 5, columns 33-40 (DATA): no APINP, APROC, APCC or APRB card gives a case\n"
+                                 "   Run terminated\n"))
+        << none.screen;
+    const ExampleRun beside = runexample(kMulti, {replaced("DISTYP", "DISTYP  NO      NONE    RANGES  DATA    NONE    FILE")});
+    EXPECT_EQ(beside.status, 0) << beside.screen;
+    EXPECT_TRUE(has(beside.report, warned({" **Warning: DISTYP field 7, columns 49-56 (FILE): the source gives no case",
+                                           "   no DZINP card gives a case"})))
+        << beside.report;
+}
+
 // A list none of whose ranges selects a case, in a run that has cases of another source:
 // the stop names every range of the list.
 TEST(DeckRangesEndToEnd, AListOfRangesThatSelectsNothingStopsNamingThemAll)
@@ -187,6 +205,36 @@ TEST(DeckRangesEndToEnd, AListOfRangesThatSelectsNothingStopsNamingThemAll)
     EXPECT_TRUE(has(run.screen, stop + "   the vector file has no such vector;\n"
                                        "   no DVCASE range selects a vector of the vector file\n"))
         << run.screen;
+}
+
+// The terms of a combination are held against the cases read as the combination matches
+// them (a step of an FE case included), and the Monte Carlo cases against the cases the run
+// analyses: the combined LIDs of a run that combines.
+TEST(DeckRangesEndToEnd, CombinationTermsAndTheCasesOfACombiningRun)
+{
+    const std::string step = "DLCOMB1 1       1       0.5     1.0";
+    const ExampleRun bad = runexample(kFit, {appended({"DISTYP  YES", "DLCOMB  1       2       1.0", step})});
+    EXPECT_EQ(bad.status, 1) << bad.screen;
+    std::string stop;
+    for (const std::string& l :
+         wraplines(" **Error: DLCOMB1 on deck line " + std::to_string(bad.lineof(step)) + ", field 3, columns 17-24: subcase 1 is not defined"))
+        stop += l + "\n";
+    EXPECT_TRUE(has(bad.screen, stop + "   no case of the run has it; the combined case would lack the term\n")) << bad.screen;
+
+    const Example mc{"montecarlo", "mirror.dat", "mirror"};
+    const ExampleRun comb = runexample(
+        mc, {replaced("MONTE", "MONTE   YES     20      7       COMB            YES     NO      NO"),
+             replaced("MCVAR   1", "MCVAR   1       ASTIG   0.0     1.0     UNIF    1.0     8       COMB"),
+             replaced("MCVAR   2", "MCVAR   2       COMA    0.0     1.0     NORM    0.5     3       FEA"),
+             appended({"DISTYP  YES", "DLCOMB  7       1       1.0", "DLCOMB  8       2       1.0"})});
+    EXPECT_EQ(comb.status, 1) << comb.screen;
+    // The FEA subcase 3 is read, but no case the run analyses: it combines.
+    EXPECT_TRUE(has(comb.screen, " **Error: MCVAR on deck line " + std::to_string(comb.lineof("MCVAR   2       COMA    0.0     1.0     NORM    0.5     3       FEA")) +
+                                     ", field 8, columns 57-64: subcase 3 is not\n"))
+        << comb.screen;
+    EXPECT_FALSE(has(comb.screen, "MCVAR on deck line " + std::to_string(comb.lineof("MCVAR   1       ASTIG   0.0     1.0     UNIF    1.0     8       COMB"))))
+        << comb.screen;
+    EXPECT_FALSE(has(comb.screen, "MONTE on deck line")) << comb.screen;
 }
 
 TEST(DeckRangesEndToEnd, ReferencesTheSolutionTypeDoesNotUseAreWarned)
