@@ -15,13 +15,13 @@ namespace marvex {
 namespace {
 
 [[noreturn]] void acedeck_badfield(RunContext& ctx, std::size_t lineidx, std::string_view card, int fieldno,
-                                   std::string_view field, std::string_view verdict)
+                                   std::string_view field, std::string_view verdict, int cardline)
 {
     const std::string where =
         " **Error: Input conversion error in deck " + acedeck_name(ctx) + ", line " + std::to_string(lineidx + 1);
     // The field by its page's number and columns; a 16-column text is a large field.
     const std::string what = "   card " + std::string(rtrim(card)) + ", " +
-                             fieldtext(fieldplace(0, fieldno, field.size() > 8)) + ": \"" + visibletabs(field) + "\" " +
+                             fieldtext(fieldplace(cardline, fieldno, field.size() > 8)) + ": \"" + visibletabs(field) + "\" " +
                              std::string(verdict);
     stoprun(ctx, {where, what});
 }
@@ -41,20 +41,22 @@ std::string acedeck_name(RunContext& ctx)
     return std::string(rtrim(name));
 }
 
-int acedeck_int(RunContext& ctx, std::size_t lineidx, std::string_view card, int fieldno, std::string_view field)
+int acedeck_int(RunContext& ctx, std::size_t lineidx, std::string_view card, int fieldno, std::string_view field,
+                int cardline)
 {
-    if (tabinside(field)) acedeck_badfield(ctx, lineidx, card, fieldno, field, kTabVerdict);
+    if (tabinside(field)) acedeck_badfield(ctx, lineidx, card, fieldno, field, kTabVerdict, cardline);
     std::int64_t v = 0;
-    if (!readint(field, v)) acedeck_badfield(ctx, lineidx, card, fieldno, field, "is not an integer");
-    if (v < INT32_MIN || v > INT32_MAX) acedeck_badfield(ctx, lineidx, card, fieldno, field, "is out of range");
+    if (!readint(field, v)) acedeck_badfield(ctx, lineidx, card, fieldno, field, "is not an integer", cardline);
+    if (v < INT32_MIN || v > INT32_MAX) acedeck_badfield(ctx, lineidx, card, fieldno, field, "is out of range", cardline);
     return static_cast<int>(v);
 }
 
-double acedeck_real(RunContext& ctx, std::size_t lineidx, std::string_view card, int fieldno, std::string_view field)
+double acedeck_real(RunContext& ctx, std::size_t lineidx, std::string_view card, int fieldno, std::string_view field,
+                    int cardline)
 {
-    if (tabinside(field)) acedeck_badfield(ctx, lineidx, card, fieldno, field, kTabVerdict);
+    if (tabinside(field)) acedeck_badfield(ctx, lineidx, card, fieldno, field, kTabVerdict, cardline);
     double v = 0.0;
-    if (!readreal(field, 3, v)) acedeck_badfield(ctx, lineidx, card, fieldno, field, "is not a real number");
+    if (!readreal(field, 3, v)) acedeck_badfield(ctx, lineidx, card, fieldno, field, "is not a real number", cardline);
     return v;
 }
 

@@ -76,8 +76,8 @@ bool nextacegencard(RunContext& ctx, std::size_t& i, int& shape, AcegenCard& car
             i += 2;
         } else {
             const std::string_view l2 = deck[i + 1];
-            card.d = acedeck_real(ctx, i + 1, name, 5, acedeck_cols(l2, 9, 16));
-            card.start = acedeck_int(ctx, i + 1, name, 6, acedeck_cols(l2, 25, 16));
+            card.d = acedeck_real(ctx, i + 1, name, 1, acedeck_cols(l2, 9, 16), 1);
+            card.start = acedeck_int(ctx, i + 1, name, 2, acedeck_cols(l2, 25, 16), 1);
             card.file = acegen_filename(deck[i + 2]);
             i += 3;
         }

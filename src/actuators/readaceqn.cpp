@@ -160,10 +160,12 @@ void aceqn_walk(RunContext& ctx, OnEquation onequation, OnTerm onterm, OnClose o
             const std::string_view line = deck[i];
             AceqnDeckTerm t;
             t.line = i;
-            t.first = acedeck_int(ctx, i, eq.card, 1, acedeck_cols(line, 9, w));
-            t.last = acedeck_int(ctx, i, eq.card, 2, acedeck_cols(line, 9 + w, w));
+            // A term line is the card's line 2 (2 * 1 in the layout of 16-column fields).
+            const int termline = large ? 2 : 1;
+            t.first = acedeck_int(ctx, i, eq.card, 1, acedeck_cols(line, 9, w), termline);
+            t.last = acedeck_int(ctx, i, eq.card, 2, acedeck_cols(line, 9 + w, w), termline);
             if (t.last == 0) t.last = t.first;
-            t.c = acedeck_real(ctx, i, eq.card, 3, acedeck_cols(line, 9 + 2 * w, w));
+            t.c = acedeck_real(ctx, i, eq.card, 3, acedeck_cols(line, 9 + 2 * w, w), termline);
             const std::string word = acedeck_cols(line, 9 + 3 * w, 8);
             static constexpr std::pair<const char*, int> kWords[] = {{"FEA", srctype::kFea}, {"VEC", srctype::kVec},
                                                                     {"POL", srctype::kPol}, {"HIT", srctype::kHit},
