@@ -95,10 +95,8 @@ void sizeacecon(RunContext& ctx, ActDerived& derived, Acecon& a, std::int64_t na
     if (o.eqsource == DataSource::None) {
         neq = 0;
     } else {
+        // The deck's references have made sure that a file source has its ACEFILE% card.
         const bool fromfile = o.eqsource == DataSource::File || o.eqsource == DataSource::Both;
-        if (fromfile && o.filegiven != 1)
-            stoprun(ctx, {" **Error: ACEPRM asks for constraint equations from a constraint file",
-                          "   but no ACEFILE% card names one"});
         if (o.filegiven == 1) actconstr_openfile(ctx);
         const int filerows = fromfile ? countaceqnfile(ctx) : 0;
         ctx.io.close(ctx.units.ace);

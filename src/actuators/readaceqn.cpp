@@ -107,9 +107,15 @@ void aceqn_close(AceqnFill& f, int row, ConRel rel)
 
 void aceqn_badsource(RunContext& ctx, int id, std::string_view word, const char* effect)
 {
-    writewarn(ctx, {" ", " **Warning: ACEQN id " + std::to_string(id) + ": source word \"" +
-                             std::string(rtrim(word)) + "\" is not recognised",
-                    std::string("   ") + effect});
+    // Appended piece by piece: GCC 12 sees a bound it cannot prove in the inlined sum.
+    std::string head = " **Warning: ACEQN id ";
+    head += std::to_string(id);
+    head += ": source word \"";
+    head += rtrim(word);
+    head += "\" is not recognised";
+    std::string tail = "   ";
+    tail += effect;
+    writewarn(ctx, {" ", head, tail});
 }
 
 // One equation of the deck: the index of its card line, its form and its fields.
@@ -133,9 +139,9 @@ struct AceqnDeckTerm {
 // The deck's ACEQN equations in deck order: `onequation` for each card, `onterm` for each
 // term of its continuation lines, `onclose` after its last line. The source code of a term
 // carries over from the previous deck term when its word is not recognised (FEA before any
-// valid word), with a warning when `warn` is set.
+// valid word); the deck reader warns of such a word.
 template <class OnEquation, class OnTerm, class OnClose>
-void aceqn_walk(RunContext& ctx, bool warn, OnEquation onequation, OnTerm onterm, OnClose onclose)
+void aceqn_walk(RunContext& ctx, OnEquation onequation, OnTerm onterm, OnClose onclose)
 {
     const std::vector<std::string>& deck = ctx.decklines;
     int code = srctype::kFea;
@@ -160,10 +166,12 @@ void aceqn_walk(RunContext& ctx, bool warn, OnEquation onequation, OnTerm onterm
             const std::string_view line = deck[i];
             AceqnDeckTerm t;
             t.line = i;
-            t.first = acedeck_int(ctx, i, eq.card, 1, acedeck_cols(line, 9, w));
-            t.last = acedeck_int(ctx, i, eq.card, 2, acedeck_cols(line, 9 + w, w));
+            // A term line is the card's line 2 (2 * 1 in the layout of 16-column fields).
+            const int termline = large ? 2 : 1;
+            t.first = acedeck_int(ctx, i, eq.card, 1, acedeck_cols(line, 9, w), termline);
+            t.last = acedeck_int(ctx, i, eq.card, 2, acedeck_cols(line, 9 + w, w), termline);
             if (t.last == 0) t.last = t.first;
-            t.c = acedeck_real(ctx, i, eq.card, 3, acedeck_cols(line, 9 + 2 * w, w));
+            t.c = acedeck_real(ctx, i, eq.card, 3, acedeck_cols(line, 9 + 2 * w, w), termline);
             const std::string word = acedeck_cols(line, 9 + 3 * w, 8);
             static constexpr std::pair<const char*, int> kWords[] = {{"FEA", srctype::kFea}, {"VEC", srctype::kVec},
                                                                     {"POL", srctype::kPol}, {"HIT", srctype::kHit},
@@ -175,7 +183,6 @@ void aceqn_walk(RunContext& ctx, bool warn, OnEquation onequation, OnTerm onterm
                     code = cd;
                     known = true;
                 }
-            if (!known && warn) aceqn_badsource(ctx, eq.id, word, "the term keeps the source of the previous term");
             t.code = code;
             onterm(eq, t);
         }
@@ -190,7 +197,7 @@ void aceqn_deck(AceqnFill& f)
     int row = 0;
     double s = 1.0;
     aceqn_walk(
-        ctx, true,
+        ctx,
         [&](const AceqnDeckEquation& eq) {
             s = aceqn_divisor(eq.rhs);
             row = aceqn_claim(f, eq.rel, "deck " + acedeck_name(ctx) + ", line " + std::to_string(eq.line + 1));
@@ -198,18 +205,6 @@ void aceqn_deck(AceqnFill& f)
         },
         [&](const AceqnDeckEquation&, const AceqnDeckTerm& t) { aceqn_term(f, row, t.first, t.last, t.c, t.code, s); },
         [&](const AceqnDeckEquation& eq) { aceqn_close(f, row, eq.rel); });
-}
-
-// The name of a source code as the ACEQN card writes it.
-const char* aceqn_sourceword(int code)
-{
-    switch (code) {
-    case srctype::kVec: return "VEC";
-    case srctype::kPol: return "POL";
-    case srctype::kHit: return "HIT";
-    case srctype::kZint: return "ZINT";
-    default: return "FEA";
-    }
 }
 
 std::string_view aceqn_text(std::string_view line, const FieldToken& t)
@@ -356,30 +351,16 @@ int countaceqnfile(RunContext& ctx)
     return static_cast<int>(rows);
 }
 
-void checkaceqnterms(RunContext& ctx, const CaseTab& tab, int nat)
+std::vector<AceqnTermRef> aceqndeckterms(RunContext& ctx)
 {
-    const int n = std::min<int>(nat, static_cast<int>(tab.act.size()));
-    auto anycase = [&](const AceqnDeckTerm& t) {
-        for (int k = 1; k <= n; ++k) {
-            const ActRow& r = tab.act[static_cast<std::size_t>(k - 1)];
-            if (r.actsrc == t.code && t.first <= r.actsub && r.actsub <= t.last) return true;
-        }
-        return false;
-    };
+    std::vector<AceqnTermRef> out;
     aceqn_walk(
-        ctx, false, [](const AceqnDeckEquation&) {},
-        [&](const AceqnDeckEquation& eq, const AceqnDeckTerm& t) {
-            if (anycase(t)) return;
-            const std::string cases = t.first == t.last
-                                          ? "actuator case " + fmt_i(t.first, 0) + " is"
-                                          : "actuator cases " + fmt_i(t.first, 0) + "-" + fmt_i(t.last, 0) + " are";
-            stoprun(ctx, {" **Error: " + std::string(eq.card) + " " + fmt_i(eq.id, 0) + ", deck line " +
-                              fmt_i(static_cast<std::int64_t>(t.line) + 1, 0) + ", field 1: " + cases +
-                              " not in the run",
-                          "   the term names no " + std::string(aceqn_sourceword(t.code)) +
-                              " actuator case of the run: it would constrain nothing"});
+        ctx, [](const AceqnDeckEquation&) {},
+        [&](const AceqnDeckEquation&, const AceqnDeckTerm& t) {
+            out.push_back({static_cast<std::int64_t>(t.line) + 1, t.first, t.last, t.code});
         },
         [](const AceqnDeckEquation&) {});
+    return out;
 }
 
 int readaceqn(RunContext& ctx, DataSource source, Acecon& a, int nat, const CaseTab& tab, int limit)

@@ -7,7 +7,9 @@
 // write past the counted rows.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "records/rec_cases.hpp"
 
@@ -34,9 +36,15 @@ int countaceqnfile(RunContext& ctx);
 // on the report as they are met and stop the run at the end of the file.
 int readaceqn(RunContext& ctx, DataSource source, Acecon& a, int nat, const CaseTab& tab, int limit);
 
-// Stops the run at the first term of the deck's ACEQN equations whose id range and source
-// name none of the `nat` actuator cases of `tab`, naming the card, its line, the field and
-// the ids: such a term would constrain nothing.
-void checkaceqnterms(RunContext& ctx, const CaseTab& tab, int nat);
+// The terms of the deck's ACEQN equations: the deck line of each term line (1-based), the
+// id range of the actuator cases it names and the source code of the cases (a word the
+// line does not take keeps the source of the term before it, FEA before any). The driver
+// judges them against the run's actuator cases once they are read.
+struct AceqnTermRef {
+    std::int64_t line = 0;
+    int first = 0, last = 0;
+    int code = 0;
+};
+std::vector<AceqnTermRef> aceqndeckterms(RunContext& ctx);
 
 }  // namespace marvex

@@ -206,26 +206,6 @@ void acttable(ChannelTable& io, int unit, const std::vector<CombEntry>& entries,
     }
 }
 
-// Every entry without an input case is reported on the screen and in the report; then
-// the run stops (exit status 1).
-void missingcases(RunContext& ctx, LoadKind mode, const std::vector<CombEntry>& entries)
-{
-    bool any = false;
-    for (const CombEntry& e : entries) {
-        if (e.match != 0) continue;
-        if (!any) warnbeforestop(ctx);
-        any = true;
-        std::string what = "      " + std::string(srclongname(e.source)) + fmt_i(e.caseid, 8);
-        if (mode == LoadKind::Disturbance) what += fmt("(2X,A,1PE12.4)", {"Step=", e.step});
-        const std::string head = mode == LoadKind::Disturbance ? "  ****Error, Lincomb disturbance case missing"
-                                           : "  ****Error, Lincomb actuator case missing";
-        for (const std::string& l : {std::string(), std::string(), head, what, std::string("      Program stopped")})
-            ctx.io.write(ctx.units.screen, l);
-        reportlines(ctx, {"", "", head, what, "      Program stopped"});
-    }
-    if (any) stoprun(ctx, std::span<const std::string>{}, StopTo::Screen);
-}
-
 // One pass over the mode's scratch records: each record is added, times its factor, into
 // every load case whose entries select its input case.
 void sumrecords(RunContext& ctx, LoadKind mode, ResultsArray& ra, int ninput, const std::vector<CombEntry>& entries,
@@ -268,6 +248,22 @@ void sumrecords(RunContext& ctx, LoadKind mode, ResultsArray& ra, int ninput, co
 }
 
 }  // namespace
+
+std::vector<int> combunmatched(const RunContext& ctx, LoadKind mode, const CaseTab& tab, int ninput)
+{
+    std::vector<int> out;
+    if (mode != LoadKind::Disturbance && mode != LoadKind::Actuator) return out;
+    const bool dist = mode == LoadKind::Disturbance;
+    std::vector<CombEntry> entries = combentries(ctx, mode);
+    ninput = std::clamp(ninput, 0, dist ? static_cast<int>(tab.dist.size()) : static_cast<int>(tab.act.size()));
+    if (dist)
+        matchdist(ctx, tab, ninput, entries);
+    else
+        matchact(tab, ninput, entries);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].match == 0) out.push_back(static_cast<int>(i) + 1);
+    return out;
+}
 
 int casecount(RunContext& ctx, LoadKind mode, int count, int capacity)
 {
@@ -316,8 +312,6 @@ void lincomb(RunContext& ctx, LoadKind mode, CaseTab& tab, ResultsArray& ra, int
         else
             acttable(ctx.io, ctx.units.report, entries, order);
     }
-    missingcases(ctx, mode, entries);
-
     sumrecords(ctx, mode, ra, ninput, entries, order);
 
     for (int n = 1; n <= count; ++n) {

@@ -19,6 +19,10 @@ struct ResultsArray;
 // Any other mode returns `count` unchanged.
 int casecount(RunContext& ctx, LoadKind mode, int count, int capacity);
 
+// The entries (1-based, in deck order) of the mode that match none of the input cases
+// 1..ninput of `tab`, by the rules lincomb matches them by (an FE entry's step included).
+std::vector<int> combunmatched(const RunContext& ctx, LoadKind mode, const CaseTab& tab, int ninput);
+
 // Builds the load cases 1..nload (from casecount) out of the input cases 1..ninput. The
 // caller has zeroed the load cases' values and rewound the mode's scratch channel.
 void lincomb(RunContext& ctx, LoadKind mode, CaseTab& tab, ResultsArray& ra, int nload, int ninput);

@@ -7,8 +7,11 @@
 //
 // Each handler serves a disturbance card and its actuator mirror; `Side` says which
 // copy of the records it fills and which names its limit messages give.
+#include <array>
+#include <limits>
+
 #include "run/runcontext.hpp"
-#include "deck/cardentry.hpp"
+#include "deck/caseforms.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 #include "deck/setdefaults.hpp"
@@ -44,7 +47,24 @@ constexpr WordCode kHitVis[] = {{"", codeof(HitVis::None)}, {"NO", codeof(HitVis
 constexpr WordCode kZintType[] = {{"", 10}, {"ZRN", 10}, {"ZFR", 12}};
 constexpr WordCode kFlag[] = {{"YES", 1}, {"NO", 0}};
 
-// Which copy of the input records a card fills.
+constexpr Words kPolyinputXyaW = kPolyTypeXya, kPolyinputXayW = kPolyTypeXay, kPolyinputCoefFormW = kCoefForm, kPolyinputHitCompW = kHitComp,
+                kPolyinputDistHitW = kDistHitFormat, kPolyinputActHitW = kActHitFormat, kPolyinputHitGridW = kHitGrid, kPolyinputHitVisW = kHitVis,
+                kPolyinputZintTypeW = kZintType, kPolyinputFlagW = kFlag;
+
+bool polyinput_dpol(const RunContext& c) { return c.distsel.pol != DataSource::None; }
+bool polyinput_apol(const RunContext& c) { return c.actctl.pol != DataSource::None; }
+bool polyinput_ddata(const RunContext& c) { return c.distsel.pol == DataSource::Data || c.distsel.pol == DataSource::Both; }
+bool polyinput_adata(const RunContext& c) { return c.actctl.pol == DataSource::Data || c.actctl.pol == DataSource::Both; }
+bool polyinput_dhit(const RunContext& c) { return c.distsel.hit != DataSource::None; }
+bool polyinput_ahit(const RunContext& c) { return c.actctl.hit != DataSource::None; }
+bool polyinput_dzint(const RunContext& c) { return c.distsel.zint != DataSource::None; }
+bool polyinput_azint(const RunContext& c) { return c.actctl.zint != DataSource::None; }
+
+// A coordinate system field: 0 the basic system; a negative id (a blank field's value)
+// the surface's fit frame.
+constexpr int kPolyinputAnyNegative = std::numeric_limits<int>::min();
+
+// The rows of the cards of one side, disturbance or actuator.
 struct Side {
     bool act;
     PolyCaseInput& in(RunContext& c) const { return act ? c.actinp : c.distinp; }
@@ -56,10 +76,65 @@ struct Side {
     std::string_view rbname() const { return act ? "APRB" : "DPRB"; }
     std::string_view hitname() const { return act ? "AHINP" : "DHINP"; }
     std::string_view zintname() const { return act ? "AZINP" : "DZINP"; }
+    // The card kinds: DPPRM, DPINP, DPROC, DPCC, DPRB, DHINP, DZINP and their mirrors.
+    std::string_view prm, inp, roc, cc, rb, hit, zint;
+    SolSet uses;
+    bool (*pol)(const RunContext&);
+    bool (*data)(const RunContext&);
+    bool (*hitused)(const RunContext&);
+    bool (*zintused)(const RunContext&);
 };
 
-constexpr Side kPolyinputDist{false};
-constexpr Side kAct{true};
+constexpr Side kPolyinputDist{false, "DPPRM", "DPINP", "DPROC", "DPCC", "DPRB", "DHINP", "DZINP", kCaseSols,
+                              polyinput_dpol, polyinput_ddata, polyinput_dhit, polyinput_dzint};
+constexpr Side kAct{true, "APPRM", "APINP", "APROC", "APCC", "APRB", "AHINP", "AZINP", kActSols,
+                    polyinput_apol, polyinput_adata, polyinput_ahit, polyinput_azint};
+
+constexpr std::string_view kPolyinputCidNote = "the polynomial is given in it";
+
+// The surface fields: a parameter card for a surface no slot holds is ignored; an entry of
+// a case on no surface would leave the case without it.
+template <const Side& S>
+struct PolyinputSide {
+    static constexpr RefRow prmsurface{S.prm, 1, 2, RefKind::Surface, S.uses, RefMiss::Ignored, 1, 0, S.pol, {}};
+    static constexpr RefRow prmcid{S.prm, 1, 9, RefKind::Cord, S.uses, RefMiss::Stop, kPolyinputAnyNegative, 0, S.pol, kPolyinputCidNote};
+    static constexpr RefRow inpsurface{S.inp, 1, 3, RefKind::Surface, S.uses, RefMiss::Stop, 1, 0, S.data,
+                                       "the case would lack the term"};
+    static constexpr RefRow rocsurface{S.roc, 1, 3, RefKind::Surface, S.uses, RefMiss::Stop, 1, 0, S.data,
+                                       "the case would lack the change"};
+    static constexpr RefRow ccsurface{S.cc, 1, 3, RefKind::Surface, S.uses, RefMiss::Stop, 1, 0, S.data,
+                                      "the case would lack the change"};
+    static constexpr RefRow rbsurface{S.rb, 1, 3, RefKind::Surface, S.uses, RefMiss::Stop, 1, 0, S.data,
+                                      "the case would lack the motion"};
+    static constexpr RefRow hitsurface{S.hit, 1, 3, RefKind::Surface, S.uses, RefMiss::Stop, 1, 0, S.hitused,
+                                       "the map is read onto its nodes"};
+    static constexpr RefRow hitcid{S.hit, 2, 8, RefKind::Cord, S.uses, RefMiss::Stop, kPolyinputAnyNegative, 0, S.hitused,
+                                   "the map is given in it"};
+    static constexpr RefRow zintsurface{S.zint, 1, 3, RefKind::Surface, S.uses, RefMiss::Stop, 1, 0, S.zintused,
+                                        "the coefficients are read onto its nodes"};
+    static constexpr RefRow zintcid{S.zint, 1, 9, RefKind::Cord, S.uses, RefMiss::Stop, kPolyinputAnyNegative, 0, S.zintused,
+                                    kPolyinputCidNote};
+
+    static constexpr WordField prmtype{S.prm, 1, 3, S.act ? &kPolyinputXayW : &kPolyinputXyaW};
+    static constexpr WordField prmcomp{S.prm, 1, 4, &sagnormwords};
+    static constexpr WordField prmform{S.prm, 1, 5, &kPolyinputCoefFormW};
+    static constexpr WordField hitcomp{S.hit, 1, 4, &kPolyinputHitCompW};
+    static constexpr WordField hitformat{S.hit, 1, 5, S.act ? &kPolyinputActHitW : &kPolyinputDistHitW};
+    static constexpr WordField hitgrid{S.hit, 1, 9, &kPolyinputHitGridW};
+    static constexpr WordField hitvis{S.hit, 2, 9, &kPolyinputHitVisW};
+    static constexpr WordField hitflag{S.hit, 4, 2, &kPolyinputFlagW};
+    static constexpr WordField zintcomp{S.zint, 1, 4, &sagnormwords};
+    static constexpr WordField zinttype{S.zint, 1, 5, &kPolyinputZintTypeW};
+    static constexpr WordField zintflag{S.zint, 3, 2, &kPolyinputFlagW};
+
+    static constexpr const RefRow* refs[] = {&prmsurface, &prmcid,     &inpsurface,  &rocsurface, &ccsurface,
+                                             &rbsurface,  &hitsurface, &hitcid,      &zintsurface, &zintcid};
+    static constexpr const WordField* words[] = {&prmtype, &prmcomp,   &prmform,  &hitcomp,  &hitformat, &hitgrid,
+                                                 &hitvis,  &hitflag,   &zintcomp, &zinttype, &zintflag};
+};
+
+using DistRows = PolyinputSide<kPolyinputDist>;
+using ActRows = PolyinputSide<kAct>;
 
 // A wavelength field: its own value, or, when blank, the analysis wavelength of the SOL
 // card, which may stand anywhere in the deck and so is taken once the deck is read.
@@ -76,114 +151,134 @@ void setwavelength(DeckReader& r, double& field, std::optional<double> own)
     defaultafterdeck(r, &field, fill);
 }
 
-std::optional<double> ownwavelength(DeckReader& r, int i, bool large)
+std::optional<double> ownwavelength(DeckReader& r, const CardField& f, bool large)
 {
-    return blankf(r, i, large) ? std::nullopt : std::optional<double>(rval(r, i, large));
+    return blankf(r, f, large) ? std::nullopt : std::optional<double>(rval(r, f, large));
 }
 
-Next polyprm(DeckReader& r, Side side)
-{
-    std::int64_t line = r.lineno;
-    bool large = r.cardbuf.large;
-    int sid = ival(r, 1, large);
-    Words types = !side.act && !large ? Words(kPolyTypeXya) : Words(kPolyTypeXay);
-    std::optional<int> type = wordcode(r, wordat(r, 2, large), types);
-    std::optional<int> comp = wordcode(r, wordat(r, 3, large), sagnormwords);
-    std::optional<int> form = wordcode(r, wordat(r, 4, large), kCoefForm);
-    Next next;
-    int f = fieldfive(r, large, next);
-    bool tail = f != 0;
+// One DPPRM or APPRM card: what it gives the slots of its SID (the words it had, and the
+// fields of its second half when it has them).
+struct PolyinputPrm {
+    bool act = false;
+    int sid = 0;
+    std::optional<int> type, comp, form;
+    bool tail = false;
     double rnorm = 0.0, rnorm2 = 0.0;
-    std::optional<double> wl;
+    std::optional<double> wavelength;
     int cid = 0;
-    if (tail) {
-        rnorm = rval(r, f, large);
-        rnorm2 = rval(r, f + 1, large);
-        wl = ownwavelength(r, f + 2, large);
-        cid = blankf(r, f + 3, large) ? -sid : ival(r, f + 3, large);
+};
+
+// The parameter cards, once the deck's slots are known: each card sets every slot of its
+// SID; a blank wavelength is the SOL card's, which is final by then.
+void polyinput_prms(DeckReader& r, const std::vector<PolyinputPrm>& cards)
+{
+    for (const PolyinputPrm& card : cards) {
+        PolyPrm& p = (card.act ? r.ctx.actinp : r.ctx.distinp).polyprm;
+        for (int k : slotsof(r, card.sid)) {
+            auto sk = static_cast<std::size_t>(k);
+            if (card.type) p.type[sk] = *card.type;
+            if (card.comp) p.comp[sk] = static_cast<DispComp>(*card.comp);
+            if (card.form) p.form[sk] = static_cast<CoefForm>(*card.form);
+            if (!card.tail) continue;
+            p.rnorm[sk] = card.rnorm;
+            p.rnorm2[sk] = card.rnorm2;
+            p.wavelength[sk] = card.wavelength ? *card.wavelength : r.ctx.solreals.wavelength;
+            p.cid[sk] = card.cid;
+        }
     }
-    PolyPrm& p = side.in(r.ctx).polyprm;
-    for (int k : surfacesof(r, line, sid)) {
-        auto sk = static_cast<std::size_t>(k);
-        if (type) p.type[sk] = *type;
-        if (comp) p.comp[sk] = static_cast<DispComp>(*comp);
-        if (form) p.form[sk] = static_cast<CoefForm>(*form);
-        if (!tail) continue;
-        p.rnorm[sk] = rnorm;
-        p.rnorm2[sk] = rnorm2;
-        setwavelength(r, p.wavelength[sk], wl);
-        p.cid[sk] = cid;
+}
+
+template <const Side& S>
+Next polyprm(DeckReader& r)
+{
+    using R = PolyinputSide<S>;
+    bool large = r.cardbuf.large;
+    PolyinputPrm card;
+    card.act = S.act;
+    card.sid = refval(r, R::prmsurface, large);
+    // Code 43 is spelled XYA on the small DPPRM card alone.
+    Words types = !S.act && !large ? Words(kPolyTypeXya) : Words(kPolyTypeXay);
+    card.type = wordcode(r, wordat(r, R::prmtype.at(), large), types);
+    card.comp = wordcode(r, R::prmcomp, large);
+    card.form = wordcode(r, R::prmform, large);
+    Next next;
+    card.tail = fieldfive(r, large, next) != 0;
+    if (card.tail) {
+        card.rnorm = rval(r, CardField{S.prm, 1, 6}, large);
+        card.rnorm2 = rval(r, CardField{S.prm, 1, 7}, large);
+        card.wavelength = ownwavelength(r, CardField{S.prm, 1, 8}, large);
+        card.cid = refvalor(r, R::prmcid, large, -card.sid);
     }
+    afterdecklist<PolyinputPrm>(r, &R::prmsurface, polyinput_prms).push_back(card);
     return next;
 }
 
-// A new polynomial input entry with its case and surface ids (fields 1 and 2).
-std::size_t polyinput_entry(DeckReader& r, Side side, bool large)
+// A new polynomial input entry with its case and surface ids (fields 2 and 3).
+std::size_t polyinput_entry(DeckReader& r, const Side& side, bool large, const RefRow& surface)
 {
     RunContext& c = r.ctx;
     PolyInp& p = side.in(c).polyinp;
     std::size_t e = newentry(r, side.ninp(c), kMaxBigList, side.inpname());
-    p.lid[e] = ival(r, 1, large);
-    p.sid[e] = ival(r, 2, large);
-    surfacelater(r, r.lineno, p.sid[e]);
+    p.lid[e] = ival(r, CardField{surface.card, 1, 2}, large);
+    p.sid[e] = refval(r, surface, large);
     return e;
 }
 
-Next polyinp(DeckReader& r, Side side)
+template <const Side& S>
+Next polyinp(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    PolyInp& p = side.in(r.ctx).polyinp;
-    std::size_t e = polyinput_entry(r, side, large);
-    p.n[e] = ival(r, 3, large);
-    p.m[e] = ival(r, 4, large);
+    PolyInp& p = S.in(r.ctx).polyinp;
+    std::size_t e = polyinput_entry(r, S, large, PolyinputSide<S>::inpsurface);
+    p.n[e] = ival(r, CardField{S.inp, 1, 4}, large);
+    p.m[e] = ival(r, CardField{S.inp, 1, 5}, large);
     Next next;
-    int f = fieldfive(r, large, next);
-    if (f == 0) return next;
-    p.a[e] = rval(r, f, large);
-    p.b[e] = rval(r, f + 1, large);
+    if (fieldfive(r, large, next) == 0) return next;
+    p.a[e] = rval(r, CardField{S.inp, 1, 6}, large);
+    p.b[e] = rval(r, CardField{S.inp, 1, 7}, large);
     return next;
 }
 
 // DPROC (n = -1) and DPCC (n = -2): the two values follow the ids.
-Next polychange(DeckReader& r, Side side, int n)
+Next polychange(DeckReader& r, const Side& side, int n, const RefRow& surface)
 {
     bool large = r.cardbuf.large;
     PolyInp& p = side.in(r.ctx).polyinp;
-    std::size_t e = polyinput_entry(r, side, large);
+    std::size_t e = polyinput_entry(r, side, large, surface);
     p.n[e] = n;
     p.m[e] = 0;
-    p.a[e] = rval(r, 3, large);
-    p.b[e] = rval(r, 4, large);
+    p.a[e] = rval(r, CardField{surface.card, 1, 4}, large);
+    p.b[e] = rval(r, CardField{surface.card, 1, 5}, large);
     return Next::Read;
 }
 
-Next polyrb(DeckReader& r, Side side)
+template <const Side& S>
+Next polyrb(DeckReader& r)
 {
     RunContext& c = r.ctx;
     bool large = r.cardbuf.large;
-    PolyCaseInput& in = side.in(c);
+    PolyCaseInput& in = S.in(c);
     // The entry points at its row, so both are kept or neither.
     std::size_t e = 0, row = 0;
-    if (roomfor(r, side.ninp(c), kMaxBigList, side.inpname()) && roomfor(r, side.nrb(c), kMaxList, side.rbname())) {
-        e = static_cast<std::size_t>(++side.ninp(c));
-        row = static_cast<std::size_t>(++side.nrb(c));
+    if (roomfor(r, S.ninp(c), kMaxBigList, S.inpname()) && roomfor(r, S.nrb(c), kMaxList, S.rbname())) {
+        e = static_cast<std::size_t>(++S.ninp(c));
+        row = static_cast<std::size_t>(++S.nrb(c));
     }
-    in.polyinp.lid[e] = ival(r, 1, large);
-    in.polyinp.sid[e] = ival(r, 2, large);
-    surfacelater(r, r.lineno, in.polyinp.sid[e]);
+    auto f = [](int field) { return CardField{S.rb, 1, field}; };
+    in.polyinp.lid[e] = ival(r, f(2), large);
+    in.polyinp.sid[e] = refval(r, PolyinputSide<S>::rbsurface, large);
     in.polyinp.n[e] = -3;
     in.polyinp.m[e] = static_cast<int>(row);
     PolyRb& rb = in.polyrb;
-    rb.t1[row] = rval(r, 3, large);
-    rb.t2[row] = rval(r, 4, large);
+    rb.t1[row] = rval(r, f(4), large);
+    rb.t2[row] = rval(r, f(5), large);
     if (large) rb.t3[row] = rb.r1[row] = rb.r2[row] = rb.r3[row] = 0.0;
     Next next;
-    int f = fieldfive(r, large, next);
-    if (f == 0) return next;
-    rb.t3[row] = rval(r, f, large);
-    rb.r1[row] = rval(r, f + 1, large);
-    rb.r2[row] = rval(r, f + 2, large);
-    rb.r3[row] = rval(r, f + 3, large);
+    if (fieldfive(r, large, next) == 0) return next;
+    rb.t3[row] = rval(r, f(6), large);
+    rb.r1[row] = rval(r, f(7), large);
+    rb.r2[row] = rval(r, f(8), large);
+    rb.r3[row] = rval(r, f(9), large);
     return next;
 }
 
@@ -192,10 +287,10 @@ Next polyrb(DeckReader& r, Side side)
 // the coordinate system, minus the surface id, which the readers of the maps and Zernike
 // files take as the surface's FCID (as a blank CID of the polynomial cards does).
 template <class T>
-void fileinputhead(DeckReader& r, T& t, std::size_t e, bool large)
+void fileinputhead(DeckReader& r, T& t, std::size_t e, bool large, const RefRow& surface)
 {
-    int sid = ival(r, 2, large);
-    t.lid[e] = ival(r, 1, large);
+    int sid = refval(r, surface, large);
+    t.lid[e] = ival(r, CardField{surface.card, 1, 2}, large);
     t.sid[e] = sid;
     t.flag[e] = 0;
     setwavelength(r, t.wavelength[e], std::nullopt);
@@ -204,44 +299,49 @@ void fileinputhead(DeckReader& r, T& t, std::size_t e, bool large)
 
 // The optional last line of DHINP and DZINP: taken when its column 1 is blank (or '*' in
 // the large form); YES or NO in columns 9-16 sets the flag, anything else is passed over.
-Next flagline(DeckReader& r, bool large, int& flag)
+// Its field is read from columns 9-16 in both forms and named as the page numbers it.
+Next flagline(DeckReader& r, bool large, int& flag, const WordField& row)
 {
     if (!nextline(r)) return Next::End;
     char c1 = r.cardbuf.col1();
     if (c1 != ' ' && !(large && c1 == '*')) return Next::Dispatch;
-    wordfield(r, 1, false, kFlag, flag);
+    WordAt w = wordat(r, 1, false);
+    w.cardline = fieldline(row.at(), false);
+    wordfield(r, w, *row.words, flag);
     return Next::Read;
 }
 
 // The file line of DHINP and DZINP, taken whatever it holds, then the optional line.
 template <class T>
-Next fileandflag(DeckReader& r, T& t, std::size_t e, bool large)
+Next fileandflag(DeckReader& r, T& t, std::size_t e, bool large, const WordField& flag)
 {
     if (!nextline(r)) return Next::End;
     t.file.set(e, filecolumns(r));
-    return flagline(r, large, t.flag[e]);
+    return flagline(r, large, t.flag[e], flag);
 }
 
-Next hitinp(DeckReader& r, Side side)
+template <const Side& S>
+Next hitinp(DeckReader& r)
 {
+    using R = PolyinputSide<S>;
     RunContext& c = r.ctx;
-    HitInp& h = side.in(c).hitinp;
+    HitInp& h = S.in(c).hitinp;
     bool large = r.cardbuf.large;
+    auto f = [](int line, int field) { return CardField{S.hit, line, field}; };
     ++c.cardcounts.hitfiles;
-    std::size_t e = newentry(r, side.nhit(c), kMaxList, side.hitname());
-    fileinputhead(r, h, e, large);
+    std::size_t e = newentry(r, S.nhit(c), kMaxList, S.hitname());
+    fileinputhead(r, h, e, large, R::hitsurface);
     h.nodata[e] = 32767.0;
     h.param[e] = sp(0.05f);
-    wordfield(r, 3, large, kHitComp, h.comp[e]);
-    wordfield(r, 4, large, side.act ? Words(kActHitFormat) : Words(kDistHitFormat), h.format[e]);
+    wordfield(r, R::hitcomp, large, h.comp[e]);
+    wordfield(r, R::hitformat, large, h.format[e]);
 
     Next next;
-    int f = fieldfive(r, large, next);
-    if (f == 0) return next;
-    setwavelength(r, h.wavelength[e], ownwavelength(r, f, large));
-    if (!blankf(r, f + 1, large)) h.nodata[e] = rval(r, f + 1, large);
-    if (!blankf(r, f + 2, large)) h.param[e] = rval(r, f + 2, large);
-    wordfield(r, f + 3, large, kHitGrid, h.grid[e]);
+    if (fieldfive(r, large, next) == 0) return next;
+    setwavelength(r, h.wavelength[e], ownwavelength(r, f(1, 6), large));
+    h.nodata[e] = rvalor(r, f(1, 7), large, h.nodata[e]);
+    h.param[e] = rvalor(r, f(1, 8), large, h.param[e]);
+    wordfield(r, R::hitgrid, large, h.grid[e]);
 
     // The grid: the small form's second line is taken whatever it holds.
     if (large) {
@@ -249,73 +349,80 @@ Next hitinp(DeckReader& r, Side side)
     } else if (!nextline(r)) {
         return Next::End;
     }
-    h.nx[e] = ival(r, 1, large);
-    h.ny[e] = ival(r, 2, large);
-    h.x0[e] = rval(r, 3, large);
-    h.x1[e] = rval(r, 4, large);
-    f = fieldfive(r, large, next);
-    if (f == 0) return next;
-    h.y0[e] = rval(r, f, large);
-    h.y1[e] = rval(r, f + 1, large);
-    if (!blankf(r, f + 2, large)) h.cid[e] = ival(r, f + 2, large);
-    wordfield(r, f + 3, large, kHitVis, h.vis[e]);
-    return fileandflag(r, h, e, large);
+    h.nx[e] = ival(r, f(2, 2), large);
+    h.ny[e] = ival(r, f(2, 3), large);
+    h.x0[e] = rval(r, f(2, 4), large);
+    h.x1[e] = rval(r, f(2, 5), large);
+    if (fieldfive(r, large, next) == 0) return next;
+    h.y0[e] = rval(r, f(2, 6), large);
+    h.y1[e] = rval(r, f(2, 7), large);
+    h.cid[e] = refvalor(r, R::hitcid, large, h.cid[e]);
+    wordfield(r, R::hitvis, large, h.vis[e]);
+    return fileandflag(r, h, e, large, R::hitflag);
 }
 
-Next zintinp(DeckReader& r, Side side)
+template <const Side& S>
+Next zintinp(DeckReader& r)
 {
+    using R = PolyinputSide<S>;
     RunContext& c = r.ctx;
-    ZintInp& z = side.in(c).zintinp;
+    ZintInp& z = S.in(c).zintinp;
     bool large = r.cardbuf.large;
-    std::size_t e = newentry(r, side.nzint(c), kMaxList, side.zintname());
-    fileinputhead(r, z, e, large);
-    wordfield(r, 3, large, sagnormwords, z.comp[e]);
-    wordfield(r, 4, large, kZintType, z.type[e]);
+    auto f = [](int field) { return CardField{S.zint, 1, field}; };
+    std::size_t e = newentry(r, S.nzint(c), kMaxList, S.zintname());
+    fileinputhead(r, z, e, large, R::zintsurface);
+    wordfield(r, R::zintcomp, large, z.comp[e]);
+    wordfield(r, R::zinttype, large, z.type[e]);
     Next next;
-    int f = fieldfive(r, large, next);
-    if (f == 0) return next;
-    setwavelength(r, z.wavelength[e], ownwavelength(r, f, large));
-    z.nterm[e] = ival(r, f + 1, large);
-    z.param[e] = rval(r, f + 2, large);
-    if (!blankf(r, f + 3, large)) z.cid[e] = ival(r, f + 3, large);
-    return fileandflag(r, z, e, large);
+    if (fieldfive(r, large, next) == 0) return next;
+    setwavelength(r, z.wavelength[e], ownwavelength(r, f(6), large));
+    z.nterm[e] = ival(r, f(7), large);
+    z.param[e] = rval(r, f(8), large);
+    z.cid[e] = refvalor(r, R::zintcid, large, z.cid[e]);
+    return fileandflag(r, z, e, large, R::zintflag);
 }
 
-Next dpprm(DeckReader& r) { return polyprm(r, kPolyinputDist); }
-Next apprm(DeckReader& r) { return polyprm(r, kAct); }
-Next dpinp(DeckReader& r) { return polyinp(r, kPolyinputDist); }
-Next apinp(DeckReader& r) { return polyinp(r, kAct); }
-Next dproc(DeckReader& r) { return polychange(r, kPolyinputDist, -1); }
-Next aproc(DeckReader& r) { return polychange(r, kAct, -1); }
-Next dpcc(DeckReader& r) { return polychange(r, kPolyinputDist, -2); }
-Next apcc(DeckReader& r) { return polychange(r, kAct, -2); }
-Next dprb(DeckReader& r) { return polyrb(r, kPolyinputDist); }
-Next aprb(DeckReader& r) { return polyrb(r, kAct); }
-Next dhinp(DeckReader& r) { return hitinp(r, kPolyinputDist); }
-Next ahinp(DeckReader& r) { return hitinp(r, kAct); }
-Next dzinp(DeckReader& r) { return zintinp(r, kPolyinputDist); }
-Next azinp(DeckReader& r) { return zintinp(r, kAct); }
+Next dproc(DeckReader& r) { return polychange(r, kPolyinputDist, -1, DistRows::rocsurface); }
+Next aproc(DeckReader& r) { return polychange(r, kAct, -1, ActRows::rocsurface); }
+Next dpcc(DeckReader& r) { return polychange(r, kPolyinputDist, -2, DistRows::ccsurface); }
+Next apcc(DeckReader& r) { return polychange(r, kAct, -2, ActRows::ccsurface); }
+
+constexpr SolSet kPolyinputFileSols = kCaseSols - SolSet{SolType::Eqngen};  // SOL EQNGEN opens no polynomial file
 
 constexpr CardRow kPolyinputRows[] = {
-    {"DPPRM", Match::Exact, dpprm, Large::AnyStar},
-    {"APPRM", Match::Exact, apprm, Large::AnyStar},
-    {"DPFILE%", Match::Prefix, filenamecard},
-    {"DPFILE %", Match::Exact, filenamecard},
-    {"APFILE%", Match::Prefix, filenamecard},
-    {"APFILE %", Match::Exact, filenamecard},
-    {"DPINP", Match::Exact, dpinp, Large::AnyStar},
-    {"APINP", Match::Exact, apinp, Large::AnyStar},
-    {"DPROC", Match::Exact, dproc, Large::AnyStar},
-    {"APROC", Match::Exact, aproc, Large::AnyStar},
-    {"DPCC", Match::Exact, dpcc, Large::AnyStar},
-    {"APCC", Match::Exact, apcc, Large::AnyStar},
-    {"DPRB", Match::Exact, dprb, Large::AnyStar},
-    {"APRB", Match::Exact, aprb, Large::AnyStar},
-    {"DHINP", Match::Exact, dhinp, Large::AnyStar},
-    {"AHINP", Match::Exact, ahinp, Large::AnyStar},
-    {"DZINP", Match::Exact, dzinp, Large::AnyStar},
-    {"AZINP", Match::Exact, azinp, Large::AnyStar},
+    {"DPPRM", Match::Exact, polyprm<kPolyinputDist>, Large::AnyStar, kCaseSols},
+    {"APPRM", Match::Exact, polyprm<kAct>, Large::AnyStar, kActSols},
+    {"DPFILE%", Match::Prefix, filenamecard, Large::None, kPolyinputFileSols},
+    {"DPFILE %", Match::Exact, filenamecard, Large::None, kPolyinputFileSols},
+    {"APFILE%", Match::Prefix, filenamecard, Large::None, kActSols},
+    {"APFILE %", Match::Exact, filenamecard, Large::None, kActSols},
+    {"DPINP", Match::Exact, polyinp<kPolyinputDist>, Large::AnyStar, kCaseSols},
+    {"APINP", Match::Exact, polyinp<kAct>, Large::AnyStar, kActSols},
+    {"DPROC", Match::Exact, dproc, Large::AnyStar, kCaseSols},
+    {"APROC", Match::Exact, aproc, Large::AnyStar, kActSols},
+    {"DPCC", Match::Exact, dpcc, Large::AnyStar, kCaseSols},
+    {"APCC", Match::Exact, apcc, Large::AnyStar, kActSols},
+    {"DPRB", Match::Exact, polyrb<kPolyinputDist>, Large::AnyStar, kCaseSols},
+    {"APRB", Match::Exact, polyrb<kAct>, Large::AnyStar, kActSols},
+    {"DHINP", Match::Exact, hitinp<kPolyinputDist>, Large::AnyStar, kCaseSols},
+    {"AHINP", Match::Exact, hitinp<kAct>, Large::AnyStar, kActSols},
+    {"DZINP", Match::Exact, zintinp<kPolyinputDist>, Large::AnyStar, kCaseSols},
+    {"AZINP", Match::Exact, zintinp<kAct>, Large::AnyStar, kActSols},
 };
+
+// Both sides' rows, in one list each.
+template <class T, std::size_t N>
+constexpr std::array<T, 2 * N> polyinput_both(const T (&a)[N], const T (&b)[N])
+{
+    std::array<T, 2 * N> out{};
+    for (std::size_t i = 0; i < N; ++i) {
+        out[i] = a[i];
+        out[N + i] = b[i];
+    }
+    return out;
+}
+constexpr auto kPolyinputRefs = polyinput_both(DistRows::refs, ActRows::refs);
+constexpr auto kPolyinputWords = polyinput_both(DistRows::words, ActRows::words);
 
 }  // namespace
 
@@ -326,7 +433,7 @@ std::span<const CardRow> polyinputcards()
 
 CardTables polyinputtables()
 {
-    return {};
+    return {kPolyinputRefs, kPolyinputWords};
 }
 
 }  // namespace marvex

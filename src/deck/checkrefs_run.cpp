@@ -1,6 +1,5 @@
 // Option checks on what the deck's names must name (see checkrefs.hpp): the job name, the
-// elements of the lenses, the damping table and the variables of the Monte Carlo
-// constraints.
+// elements of the lenses and the damping table.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -12,7 +11,6 @@
 #include "deck/cardbuf.hpp"
 #include "deck/checkoptions_steps.hpp"
 #include "deck/checkrefs.hpp"
-#include "deck/mcconcards.hpp"
 
 namespace marvex::optchecks {
 
@@ -22,14 +20,6 @@ namespace {
 bool useslenses(SolType sol)
 {
     return opticalpathsol(sol) || sol == SolType::Sload3d || sol == SolType::Comp3d;
-}
-
-// A Monte Carlo stage that will run (a SLUMP run becomes a FIT run once its cases are made).
-bool montecarloruns(const RunContext& ctx)
-{
-    const SolType sol = ctx.runcontrol.soltype;
-    return (sol == SolType::Fit || sol == SolType::Act || sol == SolType::Slump) && ctx.mcprm.on > 0 &&
-           ctx.mcprm.ntrials > 0;
 }
 
 // Every lens of a run that uses lenses has its elements: the LENDEF ranges of its id (a
@@ -70,28 +60,6 @@ void dampingtableref(RunContext& ctx)
                         "   no TABLE card gives table " + t + "; every mode would be undamped"});
 }
 
-void mcconvariables(RunContext& ctx)
-{
-    const int count = std::min(ctx.cardcounts.mccon, static_cast<int>(kMaxBigList));
-    if (count <= 0) return;
-    std::unordered_set<int> ids;
-    for (int e = 1; e <= std::min(ctx.cardcounts.mcvar, static_cast<int>(kMaxList)); ++e)
-        ids.insert(ctx.mcvar.id[static_cast<std::size_t>(e)]);
-    const bool used = montecarloruns(ctx) && ctx.mcprm.usecon == 1;
-    for (const McconCard& c : mccondeck(ctx, count)) {
-        for (const McconTerm& t : c.terms) {
-            if (ids.count(t.id) != 0) continue;
-            const std::string head = "MCCON " + fmt_i(c.id, 0) + ", deck line " + fmt_i(t.line, 0) + ", field " +
-                                     fmt_i(t.field, 0) + ": variable " + fmt_i(t.id, 0) + " is not defined";
-            const std::string why = "   no MCVAR card gives MCVID " + fmt_i(t.id, 0);
-            if (used)
-                inputerror(ctx, {" **Error: " + head, why + "; the term would constrain nothing"});
-            else
-                warnblock(ctx, {" **Warning: " + head, why + " (no constraint is applied in this run)"});
-        }
-    }
-}
-
 }  // namespace
 
 void jobnamegiven(RunContext& ctx)
@@ -111,7 +79,6 @@ void referencechecks(RunContext& ctx)
 {
     lenselements(ctx);
     dampingtableref(ctx);
-    mcconvariables(ctx);
 }
 
 }  // namespace marvex::optchecks

@@ -254,6 +254,9 @@ void readpasses(DeckReader& r, bool deckfile)
     RunContext& ctx = r.ctx;
     ctx.dfstep.step = StepRule::Default;
     ctx.dfstep.count = 0;
+    // The notes of the deck's references and the places of its entries are the deck's own.
+    ctx.deckrefs = {};
+    ctx.deckplaces = {};
     r.lines = &ctx.decklines;
     countingpass(r);
     titlepass(r);

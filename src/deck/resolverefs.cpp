@@ -77,7 +77,7 @@ std::vector<std::string> resolverefs(RunContext& ctx, RefPhase phase,
         if (refisnone(note) || defined(note)) continue;
         const std::string head = refwhere(note) + ": " + refwhat(note) + " is not defined";
         if (!refused(ctx, row)) {
-            std::vector<std::string> lines{" **Warning: " + head};
+            std::vector<std::string> lines = wraplines(" **Warning: " + head);
             for (std::string& l : resolverefs_because(note, resolverefs_unusedwhy(ctx, row))) lines.push_back(std::move(l));
             resolverefs_warn(ctx, lines);
             continue;
@@ -87,7 +87,8 @@ std::vector<std::string> resolverefs(RunContext& ctx, RefPhase phase,
                                    "   no " + refwhat(note) + " is defined in the deck"});
             continue;
         }
-        std::vector<std::string> lines{(row.miss == RefMiss::Warn ? " **Warning: " : " **Error: ") + head};
+        // Lines of the warnings file hold 80 columns: a long first line goes on over two.
+        std::vector<std::string> lines = wraplines((row.miss == RefMiss::Warn ? " **Warning: " : " **Error: ") + head);
         for (std::string& l : resolverefs_because(note, row.note)) lines.push_back(std::move(l));
         if (row.miss == RefMiss::Warn) {
             resolverefs_warn(ctx, lines);
@@ -142,7 +143,12 @@ ResolverefsDeckIds resolverefs_deckids(const RunContext& ctx)
     resolverefs_add(d.cords, ctx.cordcards.cid, cc.cord);
     for (const std::string& line : ctx.decklines) {
         std::string_view kw = std::string_view(line).substr(0, std::min<std::size_t>(line.size(), 8));
-        if (std::size_t pct = kw.find('%'); pct != std::string_view::npos) d.filecards.insert(std::string(kw.substr(0, pct + 1)));
+        // "DFFILE %" is the DFFILE% card too: the blanks of a keyword are passed over.
+        std::string card;
+        if (std::size_t pct = kw.find('%'); pct != std::string_view::npos)
+            for (char c : kw.substr(0, pct + 1))
+                if (c != ' ') card += c;
+        if (!card.empty()) d.filecards.insert(card);
     }
     return d;
 }

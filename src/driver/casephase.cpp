@@ -28,7 +28,8 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
-#include "driver/caseranges.hpp"
+#include "deck/caseforms.hpp"
+#include "driver/caserefs.hpp"
 #include "driver/driverstate.hpp"
 #include "results/listingdisp.hpp"
 #include "results/listingstress.hpp"
@@ -117,26 +118,13 @@ void fereader(RunContext& ctx, DriverState& ds, ResultKind kind)
     }
 }
 
-// True when fereader reads the disturbances from the results file of DFFILE% (the
-// exchange files of the assembly programs and the densities of a flow model come from the
-// model's own files).
-bool readsdffile(FeaProg fea, ResultKind kind)
-{
-    switch (kind) {
-    case ResultKind::Disp:
-        return fea == FeaProg::Nastran || fea == FeaProg::Ansys || fea == FeaProg::Cosmos || fea == FeaProg::Marc;
-    case ResultKind::Temp: return fea == FeaProg::Nastran || fea == FeaProg::Ansys;
-    case ResultKind::Stress: return fea == FeaProg::Nastran || fea == FeaProg::Ansys || fea == FeaProg::Marc;
-    case ResultKind::Strain: return fea == FeaProg::Nastran;
-    default: return false;
-    }
-}
-
 // A run that reads its disturbances from FE results, with no card naming the file: the
-// stop names the card, where the reader would have named a blank file as not found.
-void checkdffilecard(RunContext& ctx, ResultKind kind)
+// stop names the card, where the reader would have named a blank file as not found. A
+// DISTYP card whose field 3 asks for FE cases has its file card judged at the deck; this is
+// the run without one (every FE case is read by default).
+void checkdffilecard(RunContext& ctx)
 {
-    if (ctx.distsel.fea == FeaSel::None || ctx.dffile.form != DfForm::None || !readsdffile(ctx.runcontrol.feaprog, kind)) return;
+    if (ctx.distsel.fea == FeaSel::None || ctx.dffile.form != DfForm::None || !readsdffile(ctx.runcontrol.feaprog, ctx.runcontrol.soltype)) return;
     const SolType sol = ctx.runcontrol.soltype;
     stoprun(ctx, {" **Error: no DFFILE% card gives the FE results file",
                   "   SOL " + std::string(soltypeword(sol)) + " reads its disturbance cases from it (DISTYP field 2 is not NONE)",
@@ -146,25 +134,6 @@ void checkdffilecard(RunContext& ctx, ResultKind kind)
 void summaryline(ChannelTable& io, int unit, const char* label, long long n)
 {
     io.write(unit, fmt("(2X,A,I8)", {label, n}));
-}
-
-// `tried`: the selection ranges that held none of the cases read, named after the check
-// line on the screen and in the report.
-[[noreturn]] void nothingfound(RunContext& ctx, const char* what, const char* check,
-                               const std::vector<std::string>& tried = {})
-{
-    std::vector<std::string> named;
-    if (!tried.empty()) named.push_back(listdirected({"  These selection ranges hold no case of their files:"}));
-    for (const std::string& t : tried) named.push_back(listdirected({"    " + t}));
-    ctx.io.write(ctx.units.screen, listdirected({" "}));
-    ctx.io.write(ctx.units.screen, listdirected({std::string("**Error: NO ") + what + " found, can NOT continue"}));
-    for (const std::string& l : named) ctx.io.write(ctx.units.screen, l);
-    ctx.io.write(ctx.units.screen, listdirected({"  Run terminated"}));
-    std::vector<std::string> lines = {listdirected({" "}), listdirected({std::string("**Error: NO ") + what + " found"}),
-                                      listdirected({check})};
-    lines.insert(lines.end(), named.begin(), named.end());
-    lines.push_back(listdirected({"  Run terminated"}));
-    stoprun(ctx, lines, StopTo::Report);
 }
 
 }  // namespace
@@ -182,6 +151,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
     ds.sizes.nact = 0;
     cnt = CaseCnt{};
     SolType& sol = ctx.runcontrol.soltype;
+    const SolType decksol = sol;
 
     if (sol == SolType::Slump) {
         DistSel& d = ctx.distsel;
@@ -206,7 +176,7 @@ bool casephase(RunContext& ctx, DriverState& ds)
     reopenscratch(ctx, ctx.units.scr3);
 
     // Disturbances.
-    checkdffilecard(ctx, resultkind(sol));
+    checkdffilecard(ctx);
     ctx.io.rewind(ctx.units.scr1);
     readdenstime(ctx, " before readdens time=");
     if (ctx.distsel.fea != FeaSel::None) fereader(ctx, ds, resultkind(sol));
@@ -219,8 +189,6 @@ bool casephase(RunContext& ctx, DriverState& ds)
     if (ctx.distsel.pol != DataSource::None) readpolycase(ctx, tab, ds.grids, 1);
     if (ctx.distsel.hit != DataSource::None) readhitmap(ctx, tab, ds.grids, 1);
     if (ctx.distsel.zint != DataSource::None) readzint(ctx, tab, ds.grids, 1);
-    const std::vector<std::string> tried =
-        distranges(ctx, tab, {ctx.distsel.fea == FeaSel::Ranges && resultkind(sol) != ResultKind::None, ctx.distsel.vec == VecSel::Ranges});
     if (ctx.distsel.comb > 0) {
         ds.cases.ninputdist = cnt.ndt;
         cnt.ndt = casecount(ctx, LoadKind::Disturbance, cnt.ndt, tab.mxdis);
@@ -241,8 +209,6 @@ bool casephase(RunContext& ctx, DriverState& ds)
         if (ctx.actctl.pol != DataSource::None) readpolycase(ctx, tab, ds.grids, 2);
         if (ctx.actctl.hit != DataSource::None) readhitmap(ctx, tab, ds.grids, 2);
         if (ctx.actctl.zint != DataSource::None) readzint(ctx, tab, ds.grids, 2);
-        actranges(ctx, tab, ctx.actctl.fea == FeaSel::Ranges && (fea == FeaProg::Nastran || listing || fea == FeaProg::Cosmos),
-                  ctx.actctl.vec == VecSel::Ranges);
         if (ctx.actctl.comb > 0) {
             ds.cases.ninputact = cnt.nactrun;
             cnt.nactrun = casecount(ctx, LoadKind::Actuator, cnt.nactrun, tab.mxact);
@@ -291,10 +257,8 @@ bool casephase(RunContext& ctx, DriverState& ds)
     default: tab.caselabel = "Load Step  ="; break;
     }
 
-    if (ds.sizes.ndist == 0)
-        nothingfound(ctx, "Disturbances", "  Check Disturbance input and file data", tried);
-    if (sol == SolType::Act && ds.sizes.nact == 0)
-        nothingfound(ctx, "Actuators", "  Check Actuator input and file data");
+    // The deck's references to cases, and the stop of a run that found nothing to analyse.
+    resolvecaserefs(ctx, ds, decksol);
     ds.sizes.ndist = std::max<std::int64_t>(ds.sizes.ndist, 1);
     ds.sizes.nact = std::max<std::int64_t>(ds.sizes.nact, 1);
     return true;

@@ -1,11 +1,10 @@
-// The selection ranges that chose no case (see caseranges.hpp).
+// The OUTPLOT ranges that chose no case (see caseranges.hpp).
 #include "driver/caseranges.hpp"
 
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
-#include "casedata/casetab.hpp"
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -48,9 +47,8 @@ std::string caseranges_text(int lo, int hi)
     return lo == hi ? fmt_i(lo, 0) : fmt_i(lo, 0) + " to " + fmt_i(hi, 0);
 }
 
-// Warns for every range of the list that holds none of `ids`, and names it in `tried`
-// when asked for.
-void caseranges_check(RunContext& ctx, const CaseRangeList& list, const CaseRangeIds& ids, std::vector<std::string>* tried)
+// Warns for every range of the list that holds none of `ids`.
+void caseranges_check(RunContext& ctx, const CaseRangeList& list, const CaseRangeIds& ids)
 {
     const int n = std::clamp(list.count, 0, static_cast<int>(kMaxList));
     for (int k = 1; k <= n; ++k) {
@@ -60,7 +58,6 @@ void caseranges_check(RunContext& ctx, const CaseRangeList& list, const CaseRang
         const std::string card = cardat(ctx, list.count, k, list.card);
         const std::string range = caseranges_text(lo, hi);
         if (ids.holds(lo, hi)) continue;
-        if (tried) tried->push_back(card + ": " + range);
         writewarn(ctx, {" **Warning: " + card + " selects no case:",
                         "   no " + std::string(list.what) + " " + std::string(list.where) + (lo == hi ? " is " : " lies in ") +
                             range});
@@ -69,62 +66,15 @@ void caseranges_check(RunContext& ctx, const CaseRangeList& list, const CaseRang
 
 }  // namespace
 
-std::vector<std::string> distranges(RunContext& ctx, const CaseTab& tab, DistRangeUse use)
-{
-    std::vector<std::string> tried;
-    if (use.fea) {
-        // A DFCASE range holds subcases, and the modes of an eigenvalue block by their
-        // number; DFCASE1 and DFCASEN hold subcases.
-        CaseRangeIds keys, subcases;
-        for (const CaseRow& r : tab.dist) {
-            if (r.srctype != srctype::kFea) continue;
-            keys.add(r.subcase);
-            subcases.add(r.subcase);
-            if (r.casekind == CaseKind::Eigen) keys.add(r.step);
-        }
-        keys.done();
-        subcases.done();
-        const char* where = "of the results files";
-        caseranges_check(ctx, {ctx.cardcounts.dfcase, ctx.dfcase.lo, ctx.dfcase.hi, "DFCASE", "subcase (or mode)", where},
-                         keys, &tried);
-        caseranges_check(ctx, {ctx.cardcounts.dfcase1, ctx.dfcase1.lo, ctx.dfcase1.hi, "DFCASE1", "subcase", where},
-                         subcases, &tried);
-    }
-    if (use.vec) {
-        CaseRangeIds vectors;
-        for (const CaseRow& r : tab.dist)
-            if (r.srctype == srctype::kVec) vectors.add(r.subcase);
-        vectors.done();
-        caseranges_check(ctx, {ctx.cardcounts.dvcase, ctx.dvcase.lo, ctx.dvcase.hi, "DVCASE", "vector", "of the vector file", true},
-                         vectors, &tried);
-    }
-    return tried;
-}
-
-void actranges(RunContext& ctx, const CaseTab& tab, bool fea, bool vec)
-{
-    CaseRangeIds subcases, vectors;
-    for (const ActRow& r : tab.act) {
-        if (r.actsrc == srctype::kFea) subcases.add(r.actsub);
-        if (r.actsrc == srctype::kVec) vectors.add(r.actsub);
-    }
-    subcases.done();
-    vectors.done();
-    if (fea)
-        caseranges_check(ctx, {ctx.cardcounts.afcase, ctx.afcase.lo, ctx.afcase.hi, "AFCASE", "subcase", "of the actuator results files"},
-                         subcases, nullptr);
-    if (vec)
-        caseranges_check(ctx, {ctx.cardcounts.avcase, ctx.avcase.lo, ctx.avcase.hi, "AVCASE", "vector", "of the vector file", true},
-                         vectors, nullptr);
-}
-
 void plotranges(RunContext& ctx, std::int64_t ncases)
 {
+    for (const RefNote& n : ctx.deckrefs.notes)
+        if (n.row->card == "OUTPLOT") return;  // the case pass judges them
     CaseRangeIds cases;
     for (std::int64_t c = 1; c <= ncases; ++c) cases.add(c);
     const std::string where = "of the run's " + fmt_i(ncases, 0) + (ncases == 1 ? " case" : " cases");
     caseranges_check(ctx, {ctx.outopts.nplot, ctx.plotreq.first, ctx.plotreq.last, "OUTPLOT", "case number", where},
-                     cases, nullptr);
+                     cases);
 }
 
 }  // namespace marvex

@@ -11,7 +11,6 @@
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
 #include "driver/caseranges.hpp"
-#include "driver/caserefs.hpp"
 #include "driver/commonoutput.hpp"
 #include "driver/dr3restart.hpp"
 #include "driver/driverstate.hpp"
@@ -92,8 +91,6 @@ void runphases(RunContext& ctx, DriverState& ds)
     // Cases, results array, then the analysis path of the solution type.
     if (!restart && casephase(ctx, ds)) {
         resultsphase(ctx, ds);
-        // The cards that name a case are checked against the cases made.
-        checkcaserefs(ctx, ds);
         // The surface plots of the common output stage are made by case number.
         if (!dynamicsol(sol) && !(sol == SolType::Rack && ctx.cardcounts.nseg > 0)) plotranges(ctx, ds.sizes.ndist);
     }

@@ -39,9 +39,9 @@ constexpr DeckrefsKindRow kDeckrefsKinds[] = {
     {RefKind::Cord, {"coordinate system", "coordinate systems", "neither the model nor a CORD card gives it",
                      RefPhase::Model}},
     {RefKind::Component, {"component", "components", "the model has no component of that name", RefPhase::Model}},
-    {RefKind::Subcase, {"subcase", "subcases", "no case of the results files has it", RefPhase::Cases}},
+    {RefKind::Subcase, {"subcase", "subcases", "no case of the run has it", RefPhase::Cases}},
     {RefKind::DistVector, {"vector", "vectors", "the vector file has no such vector", RefPhase::Cases}},
-    {RefKind::ActSubcase, {"subcase", "subcases", "no case of the actuator results files has it", RefPhase::Cases}},
+    {RefKind::ActSubcase, {"subcase", "subcases", "no actuator case of the run has it", RefPhase::Cases}},
     {RefKind::ActVector, {"vector", "vectors", "the vector file has no such vector", RefPhase::Cases}},
     {RefKind::CaseNumber, {"case number", "case numbers", "the run has no case of that number", RefPhase::Cases}},
 };

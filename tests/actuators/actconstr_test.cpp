@@ -123,8 +123,7 @@ TEST_F(ActConstr, ConstraintFileRequestsThatCannotBeMetStop)
         std::vector<std::string> deck;
         const char* says;
     } cases[] = {
-        {{card({"ACEPRM", "FILE"})}, " **Error: ACEPRM asks for constraint equations from a constraint file"},
-        {{card({"ACEPRM", "BOTH"})}, "   but no ACEFILE% card names one"},
+        // FILE or BOTH without an ACEFILE% card stops at the deck (the table of references).
         {{card({"ACEPRM", "FILE"}), "ACEFILE%nosuch.txt"}, " **Error: ACEFILE constraint file NOT found:"},
         // DATA still opens a named file, which must exist.
         {{card({"ACEPRM", "DATA"}), "ACEFILE%nosuch.txt"}, " nosuch.txt"},

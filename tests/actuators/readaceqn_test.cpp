@@ -95,7 +95,7 @@ TEST_F(ReadAceqn, ARealWithoutItsPointIsWarnedOncePerLine)
                        "   \"2\" read as 0.002 (3 implied decimals); write \"2.\" for 2.0\n"),
               std::string::npos)
         << rep;
-    EXPECT_NE(rep.find(" **Warning: line 4, ACEQN field 4, columns 25-32: no decimal point\n"), std::string::npos)
+    EXPECT_NE(rep.find(" **Warning: line 4, ACEQN line 2 field 4, columns 25-32: no decimal point\n"), std::string::npos)
         << rep;
     // The equations are walked twice (counted, then filled): each line is warned once.
     std::size_t n = 0;
@@ -113,18 +113,29 @@ TEST_F(ReadAceqn, DeckSourceWordsCarryOverAndWarn)
     // Before any valid word the code is FEA; afterwards the previous term's code carries on.
     EXPECT_EQ(row(1), (std::vector<double>{1.0, 0, 0, 0, 0, 1.0, -1.0}));
     EXPECT_EQ(row(2), (std::vector<double>{0, 0, 0, 0, 0, 2.0, -1.0}));
-    const std::string rep = report();
-    EXPECT_NE(rep.find(" **Warning: ACEQN id 21: source word \"QQQ\" is not recognised"), std::string::npos) << rep;
-    EXPECT_NE(rep.find(" **Warning: ACEQN id 22: source word \"XYZ\" is not recognised"), std::string::npos) << rep;
+    // The deck reader names the words, with the field and the words it takes; the
+    // constraint rows do not name them again.
+    EXPECT_NE(run.screen.find(" **Warning: line 3, ACEQN line 2 field 5, columns 33-40:\n"
+                              "   unknown word \"QQQ\" keeps the source of the term before it\n"
+                              "   ACEQN line 2 field 5, columns 33-40 takes FEA, VEC, POL, HIT or ZINT\n"),
+              std::string::npos)
+        << run.screen;
+    EXPECT_NE(run.screen.find(" **Warning: line 6, ACEQN line 2 field 5, columns 33-40:\n"
+                              "   unknown word \"XYZ\" keeps the source of the term before it\n"),
+              std::string::npos)
+        << run.screen;
+    EXPECT_EQ(report().find("is not recognised"), std::string::npos) << report();
 }
 
 TEST_F(ReadAceqn, DeckNumberThatCannotBeReadStopsWithTheLine)
 {
-    deck({card({"ACEPRM", "DATA"}), card({"ACEQN", "3", "GT", "2.0"}), card({"", "10", "1x", "1.0"})}, kReadaceqnActs);
-    EXPECT_FALSE(setup());
-    EXPECT_NE(screen.find(" **Error: Input conversion error in deck "), std::string::npos) << screen;
-    EXPECT_NE(screen.find(", line 3\n"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("   card ACEQN, field 3, columns 17-24: \"1x      \" is not an integer"), std::string::npos) << screen;
+    // The deck reader reads the term lines: the deck stops as it is read.
+    testing::DeckRun bad({card({"ACEPRM", "DATA"}), card({"ACEQN", "3", "GT", "2.0"}), card({"", "10", "1x", "1.0"})});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.screen.find(" **Error: Input conversion error in deck "), std::string::npos) << bad.screen;
+    EXPECT_NE(bad.screen.find(", line 3\n"), std::string::npos) << bad.screen;
+    EXPECT_NE(bad.screen.find("   card ACEQN, line 2 field 3, columns 17-24: \"1x      \" is not an integer"), std::string::npos)
+        << bad.screen;
 }
 
 TEST_F(ReadAceqn, ConstraintFileLines)

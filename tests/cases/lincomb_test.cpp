@@ -140,7 +140,10 @@ TEST(LinComb, StepValuesPickTimeStepsWithinTheToleranceAndModesByNumber)
     EXPECT_TRUE(contains(rep, "      4        4   FEA         8     3   3.0000E+00   1.0000E+00   1.0000E+00"));
 }
 
-TEST(LinComb, EntryWithoutInputCaseStopsWithItsMessage)
+// An entry whose input case (or step) no case has is found by the match the combination
+// makes, for the driver's pass over the deck's case references, which stops the run naming
+// the card; the combination table marks it.
+TEST(LinComb, EntryWithoutInputCaseIsFoundAndMarked)
 {
     for (int diag : {0, 1}) {
         CombRun r;
@@ -148,16 +151,13 @@ TEST(LinComb, EntryWithoutInputCaseStopsWithItsMessage)
         r.punch(stepspunch());
         r.entry(1, 7, 1.0, 0.2);
         r.entry(2, 7, 1.0, 0.21);  // 5 % off every step
+        r.entry(2, 9, 1.0);        // no subcase 9
         ASSERT_TRUE(casephase(r.ctx, r.ds));
-        r.expectstop([&] { resultsphase(r.ctx, r.ds); });
-        EXPECT_NE(r.screen.find("  ****Error, Lincomb disturbance case missing\n"
-                                "      FEA Case ID       7  Step=  2.1000E-01\n"
-                                "      Program stopped"),
-                  std::string::npos)
-            << r.screen;
-        auto rep = r.report();
-        EXPECT_TRUE(contains(rep, "  ****Error, Lincomb disturbance case missing"));
-        EXPECT_EQ(contains(rep, "  ****Error: the above loadcase does NOT exist"), diag > 0);
+        EXPECT_EQ(combunmatched(r.ctx, LoadKind::Disturbance, r.ds.cases.tab, r.ds.cases.ninputdist), (std::vector<int>{2, 3}));
+        resultsphase(r.ctx, r.ds);
+        int marked = 0;
+        for (const std::string& l : r.report()) marked += l == "  ****Error: the above loadcase does NOT exist";
+        EXPECT_EQ(marked, diag > 0 ? 2 : 0);
     }
 }
 

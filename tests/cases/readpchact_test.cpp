@@ -15,6 +15,7 @@
 #include "casefixture.hpp"
 #include "casedata/casescr.hpp"
 #include "cases/pchfile.hpp"
+#include "cases/lincomb.hpp"
 #include "cases/readpchact.hpp"
 #include "cases/readscr.hpp"
 #include "cases/resultsarray.hpp"
@@ -225,16 +226,15 @@ TEST(ReadPchAct, ActuatorCombinations)
     EXPECT_TRUE(contains(rep, "  Begin Linear Combination of Actuator Cases"));
     EXPECT_TRUE(contains(rep, "  Lin Comb ID=     5  FEA Case ID=    20  Factor=  2.0000E+00"));
 
-    // An entry naming no actuator case stops the run.
+    // An entry naming no actuator case is found by the match the combination makes (the
+    // driver's pass over the deck's case references stops the run for it).
     PchactRun bad;
     bad.affile("act.pch", rangespunch());
     bad.ctx.actctl.comb = 1;
     const auto e = static_cast<std::size_t>(++bad.ctx.cardcounts.alcomb);
     bad.ctx.alcomb.lid[e] = 1, bad.ctx.alcomb.caseid[e] = 21, bad.ctx.alcomb.factor[e] = 1.0, bad.ctx.alcomb.source[e] = 1;
     ASSERT_TRUE(casephase(bad.ctx, bad.ds));
-    bad.expectstop([&] { resultsphase(bad.ctx, bad.ds); });
-    EXPECT_NE(bad.screen.find("  ****Error, Lincomb actuator case missing\n      FEA Case ID      21\n"), std::string::npos)
-        << bad.screen;
+    EXPECT_EQ(combunmatched(bad.ctx, LoadKind::Actuator, bad.ds.cases.tab, bad.ds.cases.ninputact), (std::vector<int>{1}));
 }
 
 TEST(ReadPchAct, BadInputStops)

@@ -180,16 +180,20 @@ TEST(ActuatorCards, Sensors)
     EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
-TEST(ActuatorCards, CardsForAnUndefinedSurfaceAreWarnedAbout)
+// ARBAUG and SENSOR act on the slots of their SID once the deck is read: before the card
+// that declares the surface, as after it (a SID no card declares is judged with the deck's
+// references).
+TEST(ActuatorCards, CardsBeforeTheirSurfaceActOnIt)
 {
     DeckRun run({card({"ARBAUG", "12", "YES"}), card({"SENSOR", "12", "5"}), kActuatorS1});
     ASSERT_EQ(run.status, 0);
-    EXPECT_NE(run.screen.find(" **Warning: ARBAUG card on deck line 1 ignored:\n   no surface 12 is defined before it.\n"),
-              std::string::npos)
-        << run.screen;
-    EXPECT_NE(run.screen.find(" **Warning: SENSOR card on deck line 2 ignored:\n"), std::string::npos);
-    EXPECT_EQ(run.ctx.cardcounts.arbaug, 0);
-    EXPECT_EQ(run.ctx.sensortab.npairs, 0);
+    EXPECT_EQ(run.screen, "");
+    ASSERT_EQ(run.ctx.cardcounts.arbaug, 1);
+    EXPECT_EQ(run.ctx.arbaug.slot[1], 1);
+    EXPECT_EQ(run.ctx.arbaug.dof[1], 1);
+    ASSERT_EQ(run.ctx.sensortab.npairs, 1);
+    EXPECT_EQ(run.ctx.sensortab.node[1], 5);
+    EXPECT_EQ(run.ctx.sensortab.count[1], 1);
 }
 
 TEST(ActuatorCards, Capacities)

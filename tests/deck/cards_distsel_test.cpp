@@ -236,7 +236,7 @@ TEST(DistselCards, BadNumbers)
         {"DFCASE id", {card({"DFCASE", "1.5"})}, "line 1", "card DFCASE, field 2, columns 9-16"},
         {"DFCASE1 factor", {card({"DFCASE1", "1", "", "x"})}, "line 1", "card DFCASE1, field 4, columns 25-32"},
         {"range value", {card({"DFCASE1", "1"}), card({"", "1", "2", "abc"})}, "line 2", "card DFCASE1, line 2 field 4, columns 25-32"},
-        {"DFCASEN* id", {lcard({"DFCASEN*", "4.4"})}, "line 1", "card DFCASEN*, field 2, columns 9-24"},
+        {"DFCASEN* id", {lcard({"DFCASEN*", "4.4"})}, "line 1", "card DFCASEN*, field 2, columns 9-16"},
         {"DFFILE2% offset", {card({"DFOPT", "DFFILE2"}), "DFFILE2%a", card({"", "1.5"})}, "line 3", "card DFFILE2%, line 2 field 2, columns 9-16"},
         {"DVCASE* continuation", {lcard({"DVCASE*", "1"}), lcard({"*", "x"})}, "line 2", "card DVCASE*, field 6, columns 9-24"},
     });

@@ -170,16 +170,16 @@ TEST(PolyInputCards, HitAndZernikeLines)
     });
 }
 
-TEST(PolyInputCards, CardsForAnUndefinedSurfaceAreWarnedAbout)
+// DPPRM and APPRM act on the slots of their SID once the deck is read: before the card
+// that declares the surface, as after it (a SID no card declares is judged with the deck's
+// references).
+TEST(PolyInputCards, ParameterCardsBeforeTheirSurfaceActOnIt)
 {
-    DeckRun run({card({"DPPRM", "12", "ZFR"}), kPolyinputS1, card({"APPRM", "13"})});
+    DeckRun run({card({"DPPRM", "12", "ZFR"}), card({"APPRM", "12", "LEG"}), kPolyinputS1});
     ASSERT_EQ(run.status, 0);
-    EXPECT_NE(run.screen.find(" **Warning: DPPRM card on deck line 1 ignored:\n   no surface 12 is defined before it.\n"),
-              std::string::npos)
-        << run.screen;
-    EXPECT_NE(run.screen.find(" **Warning: APPRM card on deck line 3 ignored:\n   no surface 13 is defined before it.\n"),
-              std::string::npos);
-    EXPECT_EQ(run.ctx.distinp.polyprm.type[1], 0);
+    EXPECT_EQ(run.screen, "");
+    EXPECT_EQ(run.ctx.distinp.polyprm.type[1], 12);
+    EXPECT_EQ(run.ctx.actinp.polyprm.type[1], 50);
 }
 
 // DPINP, DPROC, DPCC and DPRB share the list of 4800 entries; DPRB rows have a list of

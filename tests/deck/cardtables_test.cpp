@@ -37,16 +37,16 @@ namespace fs = std::filesystem;
 // The pages whose cards do not yet read their fields through the tables. A page leaves
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
-    "actuator",  "aperture", "arrays",     "cord",     "datum",    "dispersion", "distsel",
-    "dynamics",  "eqngen",   "fit",        "forcevec", "genetic",  "heatmap",    "lens",
-    "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",  "output",
-    "param",     "polyinput", "runcontrol", "shape",   "statespace", "surface",  "syswfe",
+    "aperture", "arrays",  "cord",     "datum",      "dispersion", "dynamics", "eqngen",
+    "fit",      "forcevec", "genetic", "heatmap",    "lens",       "los",      "material",
+    "opd",      "output",  "param",    "runcontrol", "shape",      "statespace", "surface",
+    "syswfe",
 };
 
 // Whether the driver's passes after the model read and after the case reads judge the notes
 // of their kinds; a row of such a kind runs through the engine only then.
 constexpr bool kCardtablesModelJudged = false;
-constexpr bool kCardtablesCasesJudged = false;
+constexpr bool kCardtablesCasesJudged = true;
 
 bool cardtables_phasejudged(RefPhase phase)
 {
@@ -350,7 +350,8 @@ namespace {
 
 // The lines that a reference naming nothing gives, as resolverefs writes them.
 struct CardtablesExpect {
-    std::string head;  // the first line
+    std::string head;  // the first line, as the warnings file holds it (80 columns at most)
+    std::string text;  // the first line before it is broken at 80 columns
     bool inputerror = false;
 };
 
@@ -371,15 +372,18 @@ CardtablesExpect cardtables_expect(const RefRow& row, bool used, const std::stri
     CardtablesExpect e;
     const std::string head = refwhere(note) + ": " + refwhat(note) + " is not defined";
     if (!used) {
-        e.head = " **Warning: " + head;
+        e.text = " **Warning: " + head;
     } else if (row.miss == RefMiss::Ignored) {
-        e.head = " **Warning: " + card + " card on deck line " + std::to_string(line) + " ignored:";
+        e.text = " **Warning: " + card + " card on deck line " + std::to_string(line) + " ignored:";
     } else if (row.miss == RefMiss::Warn) {
-        e.head = " **Warning: " + head;
+        e.text = " **Warning: " + head;
     } else {
-        e.head = " **Error: " + head;
+        e.text = " **Error: " + head;
         e.inputerror = refkindtext(row.kind).phase == RefPhase::Deck;
     }
+    e.head = wraplines(e.text).front();
+    e.text = cardtables_joined(wraplines(e.text));
+    e.text.pop_back();
     return e;
 }
 
@@ -403,9 +407,10 @@ void cardtables_deckrow(const RefRow& row, const RowFixture* fx, SolType sol, bo
     const int status = run.run(d.lines);
     ASSERT_EQ(status, 0) << run.screen;
     const std::int64_t deckline = static_cast<std::int64_t>(d.at) + row.line;
-    const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), deckline, value);
+    const std::string name = fx && !fx->name.empty() ? fx->name : value;
+    const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), deckline, name);
     const std::string warned = cardtables_joined(run.warnings());
-    EXPECT_NE(warned.find(e.head + "\n"), std::string::npos) << "want: " << e.head << "\n" << warned;
+    EXPECT_NE(warned.find(e.text + "\n"), std::string::npos) << "want: " << e.text << "\n" << warned;
     if (e.inputerror) {
         EXPECT_EQ(run.ctx.cardcounts.inputerror, 1);
     }
@@ -459,7 +464,8 @@ void cardtables_enginerow(const RefRow& row, const RowFixture& fx, SolType sol, 
     ctx.args = {fx.exampledeck};
     const int status = runmain(ctx);
     fs::current_path(home);
-    const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), cardline + row.line - 1, value);
+    const CardtablesExpect e =
+        cardtables_expect(row, used, std::string(row.card), cardline + row.line - 1, fx.name.empty() ? value : fx.name);
     std::ifstream rep(tmp.path / (fs::path(fx.exampledeck).stem().string() + ".fit"));
     std::stringstream report;
     report << rep.rdbuf();

@@ -96,15 +96,15 @@ TEST_F(RefChecks, MonteCarloConstraintsNameTheirVariables)
                                            card({"MCVAR", "1", "A", "0.", "1.", "UNIF", "1.", "2", "FEA"}),
                                            card({"MCCON", "4", "", "1."}), card({"", "1", "1.", "6", "2."})};
     ASSERT_EQ(run(deck), 0);
-    EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Error: MCCON 4, deck line 6, field 3: variable 6 is not defined",
-                                                    "   no MCVAR card gives MCVID 6; the term would constrain nothing"}));
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Error: MCCON on deck line 6, line 2 field 4, columns 25-32: variable 6 is not",
+                                                    "   defined", "   no MCVAR card gives that MCVID; the term would constrain nothing"}));
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     // With the constraints switched off by the continuation line of MONTE, a warning.
     std::vector<std::string> off = deck;
     off.insert(off.begin() + 3, card({"", "NO"}));
     ASSERT_EQ(run(off), 0);
-    EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Warning: MCCON 4, deck line 7, field 3: variable 6 is not defined",
-                                                    "   no MCVAR card gives MCVID 6 (no constraint is applied in this run)"}))
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Warning: MCCON on deck line 7, line 2 field 4, columns 25-32: variable 6 is",
+                                                    "   not defined", "   no MCVAR card gives that MCVID; the run does not use it"}))
         << ::testing::PrintToString(warnings());
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);
 }

@@ -84,7 +84,6 @@ TEST(DroppedCards, ListCardNamingNoSurfaceOfTheDeck)
         {"SURDEF", {kDroppedcardsS1, card({"SURDEF", "7", "1", "10"})}, ignored("SURDEF", 2, nowhere)},
         {"SEGDEF1 with its name line", {kDroppedcardsS1, card({"SEGDEF1", "7"}), asmline("PART")}, ignored("SEGDEF1", 2, nowhere)},
         {"SURRB", {kDroppedcardsS1, card({"SURRB", "7", "1", "10"})}, ignored("SURRB", 2, nowhere)},
-        {"DPINP", {kDroppedcardsS1, card({"DPINP", "1", "7", "2", "0", "1."})}, ignored("DPINP", 2, nowhere)},
         {"SSURPOL", {kDroppedcardsS1, card({"SSURPOL", "1", "7"})}, ignored("SSURPOL", 2, nowhere)},
         {"OUTPLOT", {kDroppedcardsS1, card({"OUTPLOT", "7", "1", "5"})}, ignored("OUTPLOT", 2, nowhere)},
     });
@@ -198,7 +197,7 @@ TEST(DroppedCards, FileNameGluedToASevenLetterKeywordIsTheCardsName)
     DeckRun run;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        run.read({card({"SOL", "FIT"}), c.line});
+        run.read({card({"SOL", "ACT"}), c.line});
         ASSERT_EQ(run.status, 0) << run.screen;
         EXPECT_EQ(run.screen, "");
         EXPECT_EQ(c.name(run.ctx), padto("disc.pch", 492));
@@ -315,7 +314,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
         {"DISTYP", {card({"DISTYP", "", "RANGE"})}, badword("DISTYP", 1, "field 2", "RANGE"), [](Rec c) { return codeof(c.distsel.fea); }, codeof(FeaSel::All)},
         {"DFOPT", {card({"DFOPT", "DFFILE3"})}, badword("DFOPT", 1, "field 1", "DFFILE3"), [](Rec c) { return codeof(c.dffile.form); }, codeof(DfForm::None)},
         {"ACTPRM", {card({"ACTPRM", "LIMITS"})}, badword("ACTPRM", 1, "field 1", "LIMITS"), [](Rec c) { return c.actctl.limits; }, 0},
-        {"ARBAUG in lower case", {s1, card({"ARBAUG", "1", "yes"})}, badword("ARBAUG", 2, "field 2", "yes", " adds nothing"),
+        {"ARBAUG in lower case", {s1, card({"ARBAUG", "1", "yes"})}, badword("ARBAUG", 2, "field 2", "yes", " ignored (words are upper case)"),
          [](Rec c) { return c.cardcounts.arbaug; }, 0},
         {"OUTNOD", {card({"OUTNOD", "Y"})}, badword("OUTNOD", 1, "field 1", "Y"), [](Rec c) { return c.outopts.nod; }, 0},
         {"HITOUT data kind", {s1, card({"HITOUT", "1", "RESID"}), card({""}), card({""})}, badword("HITOUT", 2, "field 2", "RESID"),

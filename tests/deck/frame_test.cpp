@@ -113,7 +113,7 @@ TEST(Frame, DefaultsFromOtherCardsDoNotDependOnTheirOrder)
         {"DHINP wavelength", s12, {card({"SOL", "FIT", "0.7"})},
          {card({"DHINP", "1", "12"}), card({"", "10", "10"}), testing::asmline("map.int")},
          [](Rec c) { return c.distinp.hitinp.wavelength[1]; }, 0.7},
-        {"AZINP wavelength", s12, {card({"SOL", "FIT", "0.7"})}, {card({"AZINP", "1", "12"}), testing::asmline("zern.txt")},
+        {"AZINP wavelength", s12, {card({"SOL", "ACT", "0.7"})}, {card({"AZINP", "1", "12"}), testing::asmline("zern.txt")},
          [](Rec c) { return c.actinp.zintinp.wavelength[1]; }, 0.7},
     };
     DeckRun run;

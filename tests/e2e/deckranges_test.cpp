@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "deck/reader.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
@@ -106,28 +107,40 @@ TEST(DeckRangesEndToEnd, RangesThatSelectNoCaseAreWarnedWithTheirCardAndLine)
         const char* what;
         Example ex;
         std::vector<std::string> added;  // the last of them is the range that selects nothing
-        std::string second;              // the warning's second line
+        std::string what2;               // what it names
+        std::string second;              // the warning's line that says why
     };
     const Case cases[] = {
-        {"DFCASE 43 beside DFCASE 1 2", kFit, {kRanges, "DFCASE  1       2", "DFCASE  43"},
-         "   no subcase (or mode) of the results files is 43"},
-        {"DFCASE1", kFit, {kRanges, "DFCASE  1       2", "DFCASE1 9       12"}, "   no subcase of the results files lies in 9 to 12"},
-        {"OUTPLOT beyond the run's cases", kFit, {"OUTPLOT 1       5       6"},
-         "   no case number of the run's 2 cases lies in 5 to 6"},
-        {"DVCASE", kMulti, {"DVCASE  7"}, "   no vector of the vector file is 7"},
-        {"AFCASE", kAct, {"ACTTYP  NO      RANGES", "AFCASE  101     107", "AFCASE  207"},
-         "   no subcase of the actuator results files is 207"},
+        {"DFCASE 43 beside DFCASE 1 2", kFit, {kRanges, "DFCASE  1       2", "DFCASE  43"}, "subcase 43",
+         "   no case of the run has it; the range adds no case"},
+        {"DFCASE1", kFit, {kRanges, "DFCASE  1       2", "DFCASE1 9       12"}, "a subcase in 9 to 12",
+         "   no case of the run has it; the range adds no case"},
+        {"DVCASE", kMulti, {"DVCASE  7"}, "vector 7", "   the vector file has no such vector; the range adds no case"},
+        {"AFCASE", kAct, {"ACTTYP  NO      RANGES", "AFCASE  101     107", "AFCASE  207"}, "subcase 207",
+         "   no actuator case of the run has it; the range adds no actuator"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ExampleRun run = runexample(c.ex, {appended(c.added)});
         EXPECT_EQ(run.status, 0) << run.screen;
         const std::string card = c.added.back().substr(0, c.added.back().find(' '));
-        const std::string first =
-            " **Warning: " + card + " on deck line " + std::to_string(run.lineof(c.added.back())) + " selects no case:";
-        EXPECT_TRUE(has(run.report, warned({first, c.second}))) << run.report;
-        EXPECT_EQ(countof(run.report, "selects no case"), 1) << "a range that holds cases is warned";
+        std::vector<std::string> lines = wraplines(" **Warning: " + card + " on deck line " +
+                                                   std::to_string(run.lineof(c.added.back())) +
+                                                   ", field 2, columns 9-16: " + c.what2 + " is not defined");
+        lines.push_back(c.second);
+        EXPECT_TRUE(has(run.report, warned(lines))) << run.report;
+        EXPECT_EQ(countof(run.report, ", field 2, columns 9-16:"), 1) << "a range that holds cases is warned";
     }
+}
+
+TEST(DeckRangesEndToEnd, AnOutplotRangeBeyondTheRunsCasesIsWarned)
+{
+    const ExampleRun run = runexample(kFit, {appended({"OUTPLOT 1       5       6"})});
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_TRUE(has(run.report, warned({" **Warning: OUTPLOT on deck line " + std::to_string(run.lineof("OUTPLOT 1       5       6")) +
+                                            " selects no case:",
+                                        "   no case number of the run's 2 cases lies in 5 to 6"})))
+        << run.report;
 }
 
 TEST(DeckRangesEndToEnd, TheStopOfARunWithoutDisturbancesNamesTheRangesItTried)
@@ -135,12 +148,93 @@ TEST(DeckRangesEndToEnd, TheStopOfARunWithoutDisturbancesNamesTheRangesItTried)
     const ExampleRun run = runexample(kFit, {appended({kRanges, "DFCASE  43", "DFCASE  7       9"})});
     EXPECT_EQ(run.status, 1);
     const std::string tried = "   These selection ranges hold no case of their files:\n"
-                              "     DFCASE on deck line " + std::to_string(run.lineof("DFCASE  43")) + ": 43\n"
-                              "     DFCASE on deck line " + std::to_string(run.lineof("DFCASE  7       9")) + ": 7 to 9\n";
+                              "     DFCASE on deck line " + std::to_string(run.lineof("DFCASE  43")) +
+                              ", field 2, columns 9-16: subcase 43\n"
+                              "     DFCASE on deck line " + std::to_string(run.lineof("DFCASE  7       9")) +
+                              ", field 2, columns 9-16: a subcase in 7 to 9\n";
     EXPECT_TRUE(has(run.screen, " **Error: NO Disturbances found, can NOT continue\n" + tried + "   Run terminated\n"))
         << run.screen;
     EXPECT_TRUE(has(run.report, " **Error: NO Disturbances found\n   Check Disturbance input and file data\n" + tried))
         << run.report;
+}
+
+// The stop of an actuator run whose only range selects nothing names it, as the stop of
+// the disturbances does.
+TEST(DeckRangesEndToEnd, TheStopOfARunWithoutActuatorsNamesTheRangesItTried)
+{
+    const ExampleRun run = runexample(kAct, {appended({"ACTTYP  NO      RANGES", "AFCASE  207     209"})});
+    EXPECT_EQ(run.status, 1);
+    const std::string tried = "   These selection ranges hold no case of their files:\n"
+                              "     AFCASE on deck line " + std::to_string(run.lineof("AFCASE  207     209")) +
+                              ", field 2, columns 9-16: a subcase in 207 to 209\n";
+    EXPECT_TRUE(has(run.screen, " **Error: NO Actuators found, can NOT continue\n" + tried + "   Run terminated\n"))
+        << run.screen;
+    EXPECT_TRUE(has(run.report, " **Error: NO Actuators found\n   Check Actuator input and file data\n" + tried))
+        << run.report;
+}
+
+// A polynomial, hit-map or Zernike-file source switched on that gives no case: named by
+// the stop of a run that found nothing, warned beside other cases.
+TEST(DeckRangesEndToEnd, ASourceThatGivesNoCaseIsNamed)
+{
+    const ExampleRun none = runexample(kAct, {appended({"ACTTYP  NO      NONE    NONE    DATA"})});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(has(none.screen, " **Error: NO Actuators found, can NOT continue\n"
+                                 "   These sources gave no case:\n"
+                                 "     ACTTYP field 5, columns 33-40 (DATA): no APINP, APROC, APCC or APRB card gives a case\n"
+                                 "   Run terminated\n"))
+        << none.screen;
+    const ExampleRun beside = runexample(kMulti, {replaced("DISTYP", "DISTYP  NO      NONE    RANGES  DATA    NONE    FILE")});
+    EXPECT_EQ(beside.status, 0) << beside.screen;
+    EXPECT_TRUE(has(beside.report, warned({" **Warning: DISTYP field 7, columns 49-56 (FILE): the source gives no case",
+                                           "   no DZINP card gives a case"})))
+        << beside.report;
+}
+
+// A list none of whose ranges selects a case, in a run that has cases of another source:
+// the stop names every range of the list.
+TEST(DeckRangesEndToEnd, AListOfRangesThatSelectsNothingStopsNamingThemAll)
+{
+    const ExampleRun run = runexample(kMulti, {replaced("DVCASE", "DVCASE  7       8")});
+    EXPECT_EQ(run.status, 1) << run.screen;
+    const std::string line = std::to_string(run.lineof("DVCASE  7       8"));
+    std::string stop;
+    for (const std::string& l :
+         wraplines(" **Error: DVCASE on deck line " + line + ", field 2, columns 9-16: a vector in 7 to 8 is not defined"))
+        stop += l + "\n";
+    EXPECT_TRUE(has(run.screen, stop + "   the vector file has no such vector;\n"
+                                       "   no DVCASE range selects a vector of the vector file\n"))
+        << run.screen;
+}
+
+// The terms of a combination are held against the cases read as the combination matches
+// them (a step of an FE case included), and the Monte Carlo cases against the cases the run
+// analyses: the combined LIDs of a run that combines.
+TEST(DeckRangesEndToEnd, CombinationTermsAndTheCasesOfACombiningRun)
+{
+    const std::string step = "DLCOMB1 1       1       0.5     1.0";
+    const ExampleRun bad = runexample(kFit, {appended({"DISTYP  YES", "DLCOMB  1       2       1.0", step})});
+    EXPECT_EQ(bad.status, 1) << bad.screen;
+    std::string stop;
+    for (const std::string& l :
+         wraplines(" **Error: DLCOMB1 on deck line " + std::to_string(bad.lineof(step)) + ", field 3, columns 17-24: subcase 1 is not defined"))
+        stop += l + "\n";
+    EXPECT_TRUE(has(bad.screen, stop + "   no case of the run has it; the combined case would lack the term\n")) << bad.screen;
+
+    const Example mc{"montecarlo", "mirror.dat", "mirror"};
+    const ExampleRun comb = runexample(
+        mc, {replaced("MONTE", "MONTE   YES     20      7       COMB            YES     NO      NO"),
+             replaced("MCVAR   1", "MCVAR   1       ASTIG   0.0     1.0     UNIF    1.0     8       COMB"),
+             replaced("MCVAR   2", "MCVAR   2       COMA    0.0     1.0     NORM    0.5     3       FEA"),
+             appended({"DISTYP  YES", "DLCOMB  7       1       1.0", "DLCOMB  8       2       1.0"})});
+    EXPECT_EQ(comb.status, 1) << comb.screen;
+    // The FEA subcase 3 is read, but no case the run analyses: it combines.
+    EXPECT_TRUE(has(comb.screen, " **Error: MCVAR on deck line " + std::to_string(comb.lineof("MCVAR   2       COMA    0.0     1.0     NORM    0.5     3       FEA")) +
+                                     ", field 8, columns 57-64: subcase 3 is not\n"))
+        << comb.screen;
+    EXPECT_FALSE(has(comb.screen, "MCVAR on deck line " + std::to_string(comb.lineof("MCVAR   1       ASTIG   0.0     1.0     UNIF    1.0     8       COMB"))))
+        << comb.screen;
+    EXPECT_FALSE(has(comb.screen, "MONTE on deck line")) << comb.screen;
 }
 
 TEST(DeckRangesEndToEnd, ReferencesTheSolutionTypeDoesNotUseAreWarned)
