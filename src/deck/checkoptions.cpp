@@ -13,6 +13,7 @@
 #include "deck/checkoptions_steps.hpp"
 #include "deck/checkrefs.hpp"
 #include "deck/paramtab.hpp"
+#include "deck/resolverefs.hpp"
 
 namespace marvex {
 
@@ -46,7 +47,8 @@ void checkoptions(RunContext& ctx)
     referencechecks(ctx);
     forcevectors(ctx);
     solutionwork(ctx);
-    materialreferences(ctx);
+    // Last: every value a reference field holds, judged against what the whole deck defines.
+    resolvedeckrefs(ctx);
 }
 
 namespace optchecks {

@@ -1,6 +1,5 @@
 // Option checks on what the deck's names must name (see checkrefs.hpp): the job name, the
-// elements of the lenses, the damping table and the variables of the Monte Carlo
-// constraints.
+// damping table and the variables of the Monte Carlo constraints.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -24,44 +23,12 @@ void refinputerror(RunContext& ctx, std::initializer_list<std::string_view> line
     ctx.cardcounts.inputerror = 1;
 }
 
-// The solution types that integrate paths or loads through the lenses' elements.
-bool useslenses(SolType sol)
-{
-    return opticalpathsol(sol) || sol == SolType::Sload3d || sol == SolType::Comp3d;
-}
-
 // A Monte Carlo stage that will run (a SLUMP run becomes a FIT run once its cases are made).
 bool montecarloruns(const RunContext& ctx)
 {
     const SolType sol = ctx.runcontrol.soltype;
     return (sol == SolType::Fit || sol == SolType::Act || sol == SolType::Slump) && ctx.mcprm.on > 0 &&
            ctx.mcprm.ntrials > 0;
-}
-
-// Every lens of a run that uses lenses has its elements: the LENDEF ranges of its id (a
-// NODE lens with a LENBND box takes the nodes in the box) or the LENDEF1 components.
-// Flow models give their lenses the zones of the converted grid.
-void lenselements(RunContext& ctx)
-{
-    if (!useslenses(ctx.runcontrol.soltype) || cfdprog(ctx.runcontrol.feaprog)) return;
-    std::unordered_set<int> ranges, comps;
-    for (int e = 1; e <= std::min(ctx.cardcounts.lendef, static_cast<int>(kMaxList)); ++e)
-        ranges.insert(ctx.lensrange.lensid[static_cast<std::size_t>(e)]);
-    for (int e = 1; e <= std::min(ctx.cardcounts.lendef1, static_cast<int>(kMaxList)); ++e)
-        comps.insert(ctx.lenscomp.lensid[static_cast<std::size_t>(e)]);
-    const LensTable& l = ctx.lenstab;
-    for (int k = 1; k <= std::min(ctx.cardcounts.lens, static_cast<int>(kMaxLens)); ++k) {
-        auto uk = static_cast<std::size_t>(k);
-        const int sel = l.sel[uk];
-        const std::string id = fmt_i(l.id[uk], 0);
-        if (sel == kSelName && comps.count(l.id[uk]) == 0)
-            refinputerror(ctx, {" **Error: LENS " + id + " selects no element: no LENDEF1 card names its component",
-                                "   (field 3 NAME selects the elements of a named model component)"});
-        const bool box = sel == kSelNode && l.box[uk] == kLensBoxGiven;
-        if ((sel == kSelProp || sel == kSelElem || sel == kSelNode) && !box && ranges.count(l.id[uk]) == 0)
-            refinputerror(ctx, {" **Error: LENS " + id + " selects no element: no LENDEF card gives its id ranges",
-                                "   (field 3 selects by property, element or node ids; LENDEF gives them)"});
-    }
 }
 
 void dampingtableref(RunContext& ctx)
@@ -115,7 +82,6 @@ void jobnamegiven(RunContext& ctx)
 
 void referencechecks(RunContext& ctx)
 {
-    lenselements(ctx);
     dampingtableref(ctx);
     mcconvariables(ctx);
 }

@@ -47,10 +47,22 @@ std::vector<std::string> resolverefs_because(const RefNote& note, std::string_vi
 void resolverefs_warn(RunContext& ctx, const std::vector<std::string>& lines)
 {
     writewarn(ctx, "  ");
-    for (const std::string& l : lines) writewarn(ctx, l);
+    for (const std::string& l : lines)
+        for (const std::string& part : reflines(l)) writewarn(ctx, part);
 }
 
 }  // namespace
+
+std::vector<std::string> reflines(std::string_view line)
+{
+    if (line.size() <= 80) return {std::string(line)};
+    std::size_t at = line.find("columns ");
+    at = line.find(": ", at == std::string_view::npos ? 0 : at);
+    if (at == std::string_view::npos) return wraplines(line);
+    std::vector<std::string> out = wraplines(line.substr(0, at + 1));
+    for (std::string& l : wraplines("   " + std::string(line.substr(at + 2)))) out.push_back(std::move(l));
+    return out;
+}
 
 std::string refwhere(const RefNote& note)
 {

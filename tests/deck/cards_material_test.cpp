@@ -117,7 +117,8 @@ TEST(MaterialCards, StoredValues)
         {"MATN2 after PRINC", {card({"MAT", "5", "", "PRINC"}), card({"MATN2", "5", "1.4", "1.5", "1.6", "ABS", "20."})},
          [](Rec c) { return c.matprop.matn[1][1][1] * 100 + codeof(c.matprop.matntyp[1]) * 10 + c.matprop.matnto[1]; },
          150.0 + codeof(IndexRef::Abs) * 10 + 20.0},
-        {"MATN1 before its MAT card", {card({"MATN1", "5", "1.5"}), kIso}, [](Rec c) { return c.matprop.matn[1][0][0]; }, 0.0},
+        {"MATN1 before its MAT card acts on it", {card({"MATN1", "5", "1.5"}), kIso},
+         [](Rec c) { return c.matprop.matn[1][0][0]; }, 1.5},
         {"MATN1 fields 3-7",
          {kIso, card({"MATN1", "5", "1.5", "ABS", "20.", "TABFILE", "SELLM", "12"})},
          [](Rec c) {
@@ -173,16 +174,53 @@ TEST(MaterialCards, StoredValues)
     });
 }
 
-TEST(MaterialCards, CompanionOfAnUndefinedMaterialIsWarnedAbout)
+// A companion acts on the material wherever its MAT card stands; one for a material that
+// declares another form of its effect, or none, is ignored, saying what the material is.
+TEST(MaterialCards, CompanionsActWhereverTheirMatCardStands)
 {
-    DeckRun run({card({"MATSO1", "7", "3.", "1."}), card({"MAT", "7", "", "", "ISO"}), card({"MATN1", "7", "1.5"})});
+    DeckRun run({card({"MATSO1", "7", "3.", "1."}), card({"MAT", "7", "", "", "ISO"}), card({"MATN1", "7", "1.5"}),
+                 card({"MATSO2", "7", "1.", "2.", "3."}), card({"SOL", "BIRE"})});
     ASSERT_EQ(run.status, 0);
-    EXPECT_NE(run.screen.find(" **Warning: MATSO1 card on deck line 1 ignored:\n   no material 7 is defined before it.\n"),
+    EXPECT_EQ(run.ctx.matprop.socoef[1][0][0], 3.0);
+    EXPECT_EQ(run.ctx.matprop.socoef[1][3][3], 2.0);  // MATSO2 is not this material's form
+    EXPECT_NE(run.screen.find(" **Warning: MATN1 card on deck line 3 ignored:\n"
+                              "   material 7 is NONE in MAT field 4: the card gives it nothing\n"),
               std::string::npos)
         << run.screen;
-    // A material of another kind is no undefined material: that card is dropped quietly.
-    EXPECT_EQ(run.screen.find("MATN1"), std::string::npos) << run.screen;
-    EXPECT_EQ(run.ctx.matprop.socoef[1][0][0], 0.0);
+    EXPECT_NE(run.screen.find(" **Warning: MATSO2 card on deck line 4 ignored:\n"
+                              "   material 7 is ISO in MAT field 5, which takes MATSO1\n"),
+              std::string::npos)
+        << run.screen;
+    EXPECT_EQ(run.screen.find("MATSO1 card"), std::string::npos) << run.screen;
+}
+
+// The same deck with the MAT card first and last: every material value the same.
+TEST(MaterialCards, TheOrderOfTheCardsDoesNotMatter)
+{
+    const std::string mat = card({"MAT", "5", "GLASS", "ISO", "CUBIC2", "ISO", "ISO", "ISO"});
+    const std::vector<std::string> companions = {
+        card({"MATN1", "5", "1.5", "ABS", "20.", "DATA", "LINLIN", "12"}), card({"MATSO2", "5", "1.", "2.", "3."}),
+        card({"MATTO1", "5", "1.0E-5", "DATA", "LOGLOG", "13", "VRREL"}), card({"MATEO1", "5", "0.25"}),
+        card({"MATAO1", "5", "0.2", "TABFILE", "LINLIN", "14"})};
+    std::vector<std::string> first{mat}, last = companions;
+    first.insert(first.end(), companions.begin(), companions.end());
+    last.push_back(mat);
+    DeckRun a(first), b(last);
+    ASSERT_EQ(a.status, 0) << a.screen;
+    ASSERT_EQ(b.status, 0) << b.screen;
+    const MatProp &x = a.ctx.matprop, &y = b.ctx.matprop;
+    EXPECT_EQ(x.matn[1], y.matn[1]);
+    EXPECT_EQ(x.nmodelid[1], 12);
+    EXPECT_EQ(y.nmodelid[1], 12);
+    EXPECT_EQ(x.matntyp[1], y.matntyp[1]);
+    EXPECT_EQ(x.socoef[1], y.socoef[1]);
+    EXPECT_EQ(y.socoef[1][3][3], 3.0);
+    EXPECT_EQ(x.matdndt[1], y.matdndt[1]);
+    EXPECT_EQ(y.totabid[1], 13);
+    EXPECT_EQ(y.todntyp[1], DndtRef::Vrrel);
+    EXPECT_EQ(y.eocoef[1], 0.25);
+    EXPECT_EQ(y.aosrc[1], 1);
+    EXPECT_EQ(y.aotabid[1], 14);
 }
 
 TEST(MaterialCards, TwoHundredMaterials)

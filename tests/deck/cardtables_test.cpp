@@ -37,9 +37,9 @@ namespace fs = std::filesystem;
 // The pages whose cards do not yet read their fields through the tables. A page leaves
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
-    "actuator",  "aperture", "arrays",     "cord",     "datum",    "dispersion", "distsel",
-    "dynamics",  "eqngen",   "fit",        "forcevec", "genetic",  "heatmap",    "lens",
-    "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",  "output",
+    "actuator",  "aperture", "arrays",     "cord",     "datum",    "distsel",
+    "dynamics",  "eqngen",   "fit",        "forcevec", "genetic",
+    "loadcomb",  "los",      "monte",      "optimiser",  "output",
     "param",     "polyinput", "runcontrol", "shape",   "statespace", "surface",  "syswfe",
 };
 
@@ -316,6 +316,21 @@ std::string cardtables_joined(const std::vector<std::string>& lines)
     return out;
 }
 
+// A message line as the warnings file holds it: broken at 80 columns, each line without the
+// blanks the report pads it with.
+std::string cardtables_wrapped(const std::string& line)
+{
+    return cardtables_joined(reflines(line));
+}
+
+std::string cardtables_unpadded(const std::string& text)
+{
+    std::string out;
+    std::stringstream in(text);
+    for (std::string l; std::getline(in, l);) out += std::string(rtrim(l)) + "\n";
+    return out;
+}
+
 }  // namespace
 
 TEST(CardTables, EveryWordFieldWarnsOfAWordItDoesNotTake)
@@ -405,7 +420,7 @@ void cardtables_deckrow(const RefRow& row, const RowFixture* fx, SolType sol, bo
     const std::int64_t deckline = static_cast<std::int64_t>(d.at) + row.line;
     const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), deckline, value);
     const std::string warned = cardtables_joined(run.warnings());
-    EXPECT_NE(warned.find(e.head + "\n"), std::string::npos) << "want: " << e.head << "\n" << warned;
+    EXPECT_NE(warned.find(cardtables_wrapped(e.head)), std::string::npos) << "want: " << e.head << "\n" << warned;
     if (e.inputerror) {
         EXPECT_EQ(run.ctx.cardcounts.inputerror, 1);
     }
@@ -463,8 +478,9 @@ void cardtables_enginerow(const RefRow& row, const RowFixture& fx, SolType sol, 
     std::ifstream rep(tmp.path / (fs::path(fx.exampledeck).stem().string() + ".fit"));
     std::stringstream report;
     report << rep.rdbuf();
-    const std::string all = screen + report.str();
-    EXPECT_NE(all.find(e.head), std::string::npos) << "want: " << e.head << "\n" << screen;
+    const std::string all = cardtables_unpadded(screen + report.str());
+    EXPECT_TRUE(all.find(e.head) != std::string::npos || all.find(cardtables_wrapped(e.head)) != std::string::npos)
+        << "want: " << e.head << "\n" << screen;
     if (used && row.miss == RefMiss::Stop) {
         EXPECT_EQ(status, 1);
     }

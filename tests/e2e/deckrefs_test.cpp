@@ -198,8 +198,11 @@ TEST(DeckReferences, ALensWhoseLendefIsIgnoredStopsBeforeItsPaths)
     EXPECT_EQ(r.screen.find("integ pnts NOT found"), std::string::npos) << r.screen;
     const std::string rep = readfile(dir.path / "slab.fit");
     EXPECT_NE(rep.find(" **Warning: LENDEF card on deck line 28 ignored:"), std::string::npos) << rep;
-    EXPECT_NE(rep.find("   no lens 9 is defined in the deck."), std::string::npos) << rep;
-    EXPECT_NE(rep.find(" **Error: LENS 1 selects no element: no LENDEF card gives its id ranges"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("   no lens 9 is defined in the deck "), std::string::npos) << rep;
+    EXPECT_NE(rep.find(" **Error: LENS on deck line 27, field 4, columns 25-32: PROP selects no element \n"
+                       "   no LENDEF card gives lens 1 its id ranges "),
+              std::string::npos)
+        << rep;
 }
 
 }  // namespace
