@@ -24,8 +24,9 @@ using Coefs = std::array<double, kMaxCoef>;
 
 // The id and the n coefficients of a coefficient card. The small form holds up to seven
 // coefficients on the card (NDSP's eighth comes on a following blank-keyword line); the
-// large form holds three, and each following '*' line four more. Returns Next::Read when
-// every line of the card was there.
+// large form holds three, and each following '*' line four more. The coefficients are one
+// list, read by position from each line as it comes (the layout the page numbers fields
+// 3-9 and line 2 field 2 by). Returns Next::Read when every line of the card was there.
 Next coefficients(DeckReader& r, int& id, Coefs& c, std::size_t n)
 {
     bool large = r.cardbuf.large;

@@ -391,7 +391,7 @@ void heatmapvoxelchecks(DeckReader& r)
                        {"   the engine reads FRED voxel files only: write FRED"}, voxel.unused);
         if (v.interp[e] != VoxInterp::Cell && v.interp[e] != VoxInterp::Elem)
             valuefault(r.ctx, voxel.used, field(kVox3dMethod.at()) + ": no method",
-                       {"   the field takes CELL or ELEM: without one no voxel's power goes to the lens nodes"},
+                       {"   the field takes CELL or ELEM: without one no voxel's power reaches a node"},
                        voxel.unused);
         if (v.qscale[e] == 0.0)
             valuefault(r.ctx, voxel.used, field(kVox3dQscale) + ": scale 0", {"   the voxels' power times 0 gives loads of 0"},
