@@ -2,8 +2,12 @@
 // that name an undefined surface, material or lens.
 #include "deck/cardentry.hpp"
 
+#include <algorithm>
+
 #include "common/fortran_format.hpp"
-#include "deck/cardlines.hpp"
+#include "deck/cardfield.hpp"
+#include "deck/codes.hpp"
+#include "deck/resolverefs.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 
@@ -68,6 +72,33 @@ void cardignored(DeckReader& r, std::string_view why)
     ignoredcard(r, r.card, r.lineno, "   " + std::string(why));
 }
 
+void cardignoredat(DeckReader& r, std::string_view card, std::int64_t cardline, std::string_view why)
+{
+    ignoredcard(r, card, cardline, "   " + std::string(why));
+}
+
+std::string fieldat(std::string_view card, std::int64_t line, const FieldPlace& place)
+{
+    return std::string(rtrim(card)) + " on deck line " + fmt_i(line, 0) + ", " + fieldtext(place);
+}
+
+void valuefault(RunContext& ctx, bool used, std::string_view head, std::initializer_list<std::string> because,
+                std::string_view unusedwhy)
+{
+    std::vector<std::string> lines = reflines(std::string(used ? " **Error: " : " **Warning: ") + std::string(head));
+    for (const std::string& b : because)
+        for (std::string& l : wraplines(b)) lines.push_back(std::move(l));
+    if (!used) lines.push_back("   (" + std::string(unusedwhy) + ")");
+    writewarn(ctx, "  ");
+    for (const std::string& l : lines) writewarn(ctx, l);
+    if (used) ctx.cardcounts.inputerror = 1;
+}
+
+std::string solunused(const RunContext& ctx, std::string_view it)
+{
+    return "SOL " + std::string(wordof(soltypewords, codeof(ctx.runcontrol.soltype))) + " does not use " + std::string(it);
+}
+
 void undefinedref(DeckReader& r, std::int64_t cardline, std::string_view what, int id)
 {
     ignoredcard(r, r.card, cardline, "   no " + std::string(what) + " " + fmt_i(id, 0) + " is defined before it.");
@@ -86,19 +117,33 @@ void checklaterrefs(DeckReader& r)
     r.laterrefs.clear();
 }
 
-std::vector<std::size_t> lensesof(DeckReader& r, std::int64_t cardline, int id)
+void actonid(DeckReader& r, DeckReader::IdCard card, std::span<const std::size_t> now)
 {
-    std::vector<std::size_t> out;
-    for (int k = 1; k <= r.ctx.cardcounts.lens; ++k)
-        if (r.ctx.lenstab.id[static_cast<std::size_t>(k)] == id) out.push_back(static_cast<std::size_t>(k));
-    if (!out.empty()) return out;
-    // A lens that no LENS card of the whole deck declares is told apart from one declared
-    // too late.
-    if (cardlinesof(r.ctx, "LENS", id).empty())
-        ignoredcard(r, r.card, cardline, "   no lens " + fmt_i(id, 0) + " is defined in the deck.");
-    else
-        undefinedref(r, cardline, "lens", id);
-    return out;
+    card.card = std::string(rtrim(r.card));
+    if (card.line == 0) card.line = r.lineno;
+    card.took.clear();
+    for (std::size_t e : now)
+        if (e != 0 && card.apply(e)) card.took.push_back(e);
+    r.idcards.push_back(std::move(card));
+}
+
+void takeidcards(DeckReader& r, std::string_view target, int id, std::size_t entry)
+{
+    if (entry == 0) return;  // an entry beyond its list's capacity keeps nothing
+    for (DeckReader::IdCard& c : r.idcards)
+        if (c.id == id && c.target == target && c.apply(entry)) c.took.push_back(entry);
+}
+
+void finishidcards(DeckReader& r)
+{
+    for (const DeckReader::IdCard& c : r.idcards)
+        if (c.finish) c.finish(r, c);
+    for (auto check : r.atend) check(r);
+}
+
+void atendofdeck(DeckReader& r, void (*check)(DeckReader&))
+{
+    if (std::find(r.atend.begin(), r.atend.end(), check) == r.atend.end()) r.atend.push_back(check);
 }
 
 std::vector<int> surfacesof(DeckReader& r, std::int64_t cardline, int sid)

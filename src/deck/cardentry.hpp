@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "deck/reader.hpp"
+#include "run/deckrefs.hpp"
 
 namespace marvex {
 
@@ -42,19 +45,50 @@ std::string filecolumns(const DeckReader& r);
 // it, its deck line and why (`why`, one line of at most 77 characters).
 void cardignored(DeckReader& r, std::string_view why);
 
+// The same for a card read earlier: its keyword, its deck line and why.
+void cardignoredat(DeckReader& r, std::string_view card, std::int64_t cardline, std::string_view why);
+
+// "<card> on deck line <line>, field <f>, columns <a>-<b>": a field of a card read earlier,
+// as every message names a field (the field as the card's page numbers it).
+std::string fieldat(std::string_view card, std::int64_t line, const FieldPlace& place);
+
+// A value with which a card would do nothing, or which its page rules out, found once the
+// cards it goes with are known: where the run uses the card (`used`), an input error (the
+// run ends after the input echo with status 1) " **Error: <head>" and the lines `because`;
+// where it does not, the same as a warning whose last line says why the run passes it
+// over ("SOL FIT does not use it"). Each line of `because` begins with three blanks.
+void valuefault(RunContext& ctx, bool used, std::string_view head, std::initializer_list<std::string> because,
+                std::string_view unusedwhy);
+
+// "SOL FIT does not use it": why a run of the deck's solution type passes a card over.
+std::string solunused(const RunContext& ctx, std::string_view it = "it");
+
 // A card that acts on the entries holding an identity found none: the card is dropped, and
 // the warnings say so, naming the card, its deck line and the identity (`what` is
 // "surface", "material" or "lens").
 void undefinedref(DeckReader& r, std::int64_t cardline, std::string_view what, int id);
 
-// The lenses with identity `id` (positions in lenstab) and the surface slots with
-// identity `sid`, in order. When there are none, the card naming them is dropped with the
-// warning of undefinedref (`cardline` is the card's deck line).
-std::vector<std::size_t> lensesof(DeckReader& r, std::int64_t cardline, int id);
+// The surface slots with identity `sid`, in order. When there are none, the card naming
+// them is dropped with the warning of undefinedref (`cardline` is the card's deck line).
 std::vector<int> surfacesof(DeckReader& r, std::int64_t cardline, int sid);
 // The last surface slot with identity `sid` (the cards that address one slot), or 0 with
 // the warning of undefinedref.
 int lastsurfaceof(DeckReader& r, std::int64_t cardline, int sid);
+
+// A card (its keyword in r.card) that acts on the entries of the `target` list with
+// identity `id` (`card.target`, `card.id`, `card.apply`, `card.tag`, `card.part`,
+// `card.finish` and its deck line `card.line` given; a line of 0 is the line in hand):
+// applied to the entries `now` (those defined so far, in list order) and kept for the
+// entries defined later (takeidcards).
+void actonid(DeckReader& r, DeckReader::IdCard card, std::span<const std::size_t> now);
+// Entry `entry` of the `target` list, with identity `id`, has just been defined: the cards
+// kept for it act on it, in deck order.
+void takeidcards(DeckReader& r, std::string_view target, int id, std::size_t entry);
+// The end of the deck: each kept card's own checks, in deck order, then each family's
+// checks of the whole deck (DeckReader::atend).
+void finishidcards(DeckReader& r);
+// A family's check of the whole deck, run once at its end (registered once).
+void atendofdeck(DeckReader& r, void (*check)(DeckReader&));
 
 // A list card (its keyword in r.card, its deck line `cardline`) that names surface `sid`,
 // which the later phases look up among all the deck's surfaces: endofdeck warns when the

@@ -8,6 +8,7 @@
 
 #include "deck/keywords.hpp"
 #include "records/records.hpp"
+#include "run/deckrefs.hpp"
 
 namespace marvex {
 
@@ -42,6 +43,13 @@ std::span<const CardRow> arraycards();       // HITOUT, GRDFILE%
 std::span<const CardRow> eqngencards();      // EQNPOL, EQNRES, EQNLOS, EQNWFE, EQNEXT
 std::span<const CardRow> loscards();         // SYSLOS, LOSRAY, LOSDATA, LOSMTF, LOSREAD
 std::span<const CardRow> syswfecards();      // SYSWFE, FITWFE, SYSFLDN, SYSWVLN, WFEDATA, SYSDATA, WFEFILE%
+
+// The material a SURFACE card names (its field 8), read from the line in hand in the
+// card's small or large form: the material family judges it once the deck is read, when
+// it knows which surfaces the lenses enter through (deck/cards_material.cpp, whose row
+// kSurfaceMaterial the surface family's table holds).
+int surfacematerial(DeckReader& r, std::size_t slot, bool large);
+extern const RefRow kSurfaceMaterial;
 
 // The file-name cards that only name a file (MODFILE%, VECFILE%, DPFILE%, ...): where each
 // puts its name and, unless `count` is null, where it says that a file was given (1; 0

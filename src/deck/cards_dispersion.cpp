@@ -24,8 +24,9 @@ using Coefs = std::array<double, kMaxCoef>;
 
 // The id and the n coefficients of a coefficient card. The small form holds up to seven
 // coefficients on the card (NDSP's eighth comes on a following blank-keyword line); the
-// large form holds three, and each following '*' line four more. Returns Next::Read when
-// every line of the card was there.
+// large form holds three, and each following '*' line four more. The coefficients are one
+// list, read by position from each line as it comes (the layout the page numbers fields
+// 3-9 and line 2 field 2 by). Returns Next::Read when every line of the card was there.
 Next coefficients(DeckReader& r, int& id, Coefs& c, std::size_t n)
 {
     bool large = r.cardbuf.large;
@@ -103,12 +104,17 @@ void addwavelength(DeckReader& r, double wl)
 // the line and the field, so that the wavelengths it held are not lost unseen.
 void evlwvl_notnumber(DeckReader& r, int field, bool large)
 {
-    const std::string where = " **Warning: line " + fmt_i(r.lineno, 0) + ", " + std::string(rtrim(r.card)) + " " +
-                              (large ? "large field " : "field ") + fmt_i(field, 0) + ":";
+    const std::string where =
+        " **Warning: line " + fmt_i(r.lineno, 0) + ", " + std::string(rtrim(r.card)) + " " + fieldtextat(r, field, large) + ":";
     std::string_view text = rtrim(r.cardbuf.field(field, large));
     text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
-    writewarn(r.ctx, {where + " \"" + visibletabs(text) + "\" is not a number",
-                      "   the continuation line adds no wavelength"});
+    const std::string what = "\"" + visibletabs(text) + "\" is not a number";
+    // One line where it fits the 80 columns of the warnings file.
+    if (where.size() + 1 + what.size() <= 80)
+        writewarn(r.ctx, where + " " + what);
+    else
+        writewarn(r.ctx, {where, "   " + what});
+    writewarn(r.ctx, "   the continuation line adds no wavelength");
 }
 
 // EVLWVL takes one continuation line; a continuation whose fields are not all numbers
@@ -142,43 +148,56 @@ constexpr WordCode kWaveshape[] = {{"", kWaveElli},           {"ELLI", kWaveElli
                                    {"POLARQS", kWavePolarqs},   {"POLARTS", kWavePolarts}, {"POLARQA", kWavePolarqa},
                                    {"POLARTA", kWavePolarta},   {"POLARQC", kWavePolarqc}, {"POLARTC", kWavePolartc}};
 
-// WAVESHP fields 5-7, field 5 being field `at` of the line. A blank second dimension
-// repeats the first, except for the hexagon.
-void wavetail(DeckReader& r, bool large, int at)
+constexpr CardField kWaveshpInt3{"WAVESHP", 1, 6}, kWaveshpDim1{"WAVESHP", 1, 7}, kWaveshpDim2{"WAVESHP", 1, 8};
+
+// WAVESHP fields 6-8 (on the '*' line of the large form). A blank second dimension repeats
+// the first, except for the hexagon.
+void wavetail(DeckReader& r, bool large)
 {
     SysOpt& s = r.ctx.sysopt;
-    s.waveint[2] = ival(r, at, large);
-    s.wavedim[0] = rval(r, at + 1, large);
-    bool repeat = blankf(r, at + 2, large) && (s.waveshape == kWaveElli || s.waveshape >= kWaveRect);
-    s.wavedim[1] = repeat ? s.wavedim[0] : rval(r, at + 2, large);
+    s.waveint[2] = ival(r, kWaveshpInt3, large);
+    s.wavedim[0] = rval(r, kWaveshpDim1, large);
+    bool repeat = blankf(r, kWaveshpDim2, large) && (s.waveshape == kWaveElli || s.waveshape >= kWaveRect);
+    s.wavedim[1] = repeat ? s.wavedim[0] : rval(r, kWaveshpDim2, large);
 }
+
+constexpr Words kWavetypeWords = kWavetype, kWaveshapeWords = kWaveshape;
+constexpr WordField kWaveshpType{"WAVESHP", 1, 2, &kWavetypeWords}, kWaveshpShape{"WAVESHP", 1, 3, &kWaveshapeWords};
+constexpr CardField kWaveshpInt1{"WAVESHP", 1, 4}, kWaveshpInt2{"WAVESHP", 1, 5};
 
 Next waveshp(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     SysOpt& s = r.ctx.sysopt;
-    wordfield(r, 1, large, kWavetype, s.wavetype);
-    wordfield(r, 2, large, kWaveshape, s.waveshape);
-    s.waveint[0] = ival(r, 3, large);
-    s.waveint[1] = ival(r, 4, large);
+    wordfield(r, kWaveshpType, large, s.wavetype);
+    wordfield(r, kWaveshpShape, large, s.waveshape);
+    s.waveint[0] = ival(r, kWaveshpInt1, large);
+    s.waveint[1] = ival(r, kWaveshpInt2, large);
     if (!large) {
-        wavetail(r, false, 5);
+        wavetail(r, false);
         return Next::Read;
     }
     Next next = Next::Read;
-    if (continuation(r, true, next)) wavetail(r, true, 1);
+    if (continuation(r, true, next)) wavetail(r, true);
     return next;
 }
 
+// The formulas and wavelengths serve the thermo-optic solution alone: only it evaluates a
+// material's index and dn/dT against wavelength. The wave shape is read and kept, and no
+// analysis reads it.
+constexpr SolSet kDispersionDndt = {SolType::Dndt};
+
 constexpr CardRow kDispersionRows[] = {
-    {"SELLM", Match::Exact, sellm, Large::Star},
-    {"SELLM1", Match::Exact, sellm1, Large::Star},
-    {"SELLMN", Match::Exact, sellmn, Large::Star},
-    {"DNDTDSP", Match::Exact, dndtdsp, Large::Star},
-    {"NDSP", Match::Exact, ndsp, Large::Star},
-    {"EVLWVL", Match::Exact, evlwvl, Large::Star},
-    {"WAVESHP", Match::Exact, waveshp, Large::Star},
+    {"SELLM", Match::Exact, sellm, Large::Star, kDispersionDndt},
+    {"SELLM1", Match::Exact, sellm1, Large::Star, kDispersionDndt},
+    {"SELLMN", Match::Exact, sellmn, Large::Star, kDispersionDndt},
+    {"DNDTDSP", Match::Exact, dndtdsp, Large::Star, kDispersionDndt},
+    {"NDSP", Match::Exact, ndsp, Large::Star, kDispersionDndt},
+    {"EVLWVL", Match::Exact, evlwvl, Large::Star, kDispersionDndt},
+    {"WAVESHP", Match::Exact, waveshp, Large::Star, sols::none},
 };
+
+constexpr const WordField* kDispersionWords[] = {&kWaveshpType, &kWaveshpShape};
 
 }  // namespace
 
@@ -189,7 +208,7 @@ std::span<const CardRow> dispersioncards()
 
 CardTables dispersiontables()
 {
-    return {};
+    return {{}, kDispersionWords};
 }
 
 }  // namespace marvex

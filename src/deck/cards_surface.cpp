@@ -72,7 +72,7 @@ Next surfcard_surface(DeckReader& r)
     if (!large) {
         s.opticid[slot] = blankf(r, 5) ? sid : ival(r, 5);
         wordfield(r, 6, false, signwords, s.sign[slot]);
-        s.matid[slot] = ival(r, 7);
+        s.matid[slot] = surfacematerial(r, slot, false);
         s.matcid[slot] = blankf(r, 8) ? s.vcid[slot] : ival(r, 8);
         if (!nextline(r)) return Next::End;
         if (!smallcontinuation(r.cardbuf)) return Next::Dispatch;
@@ -83,7 +83,7 @@ Next surfcard_surface(DeckReader& r)
     if (!largecontinuation(r.cardbuf)) return Next::Dispatch;
     s.opticid[slot] = blankf(r, 1, true) ? sid : ival(r, 1, true);
     wordfield(r, 2, true, signwords, s.sign[slot]);
-    s.matid[slot] = ival(r, 3, true);
+    s.matid[slot] = surfacematerial(r, slot, true);
     s.matcid[slot] = blankf(r, 4, true) ? s.vcid[slot] : ival(r, 4, true);
     if (!nextline(r)) return Next::End;
     if (!largecontinuation(r.cardbuf)) return Next::Dispatch;
@@ -197,7 +197,8 @@ std::span<const CardRow> surfacecards()
 
 CardTables surfacetables()
 {
-    return {};
+    static constexpr const RefRow* refs[] = {&kSurfaceMaterial};
+    return {refs, {}};
 }
 
 }  // namespace marvex

@@ -47,8 +47,7 @@ void checkoptions(RunContext& ctx)
     referencechecks(ctx);
     forcevectors(ctx);
     solutionwork(ctx);
-    materialreferences(ctx);
-    // The deck's references, judged once every setting they depend on is derived.
+    // Last: every value a reference field holds, judged against what the whole deck defines.
     resolvedeckrefs(ctx);
 }
 

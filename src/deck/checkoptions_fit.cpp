@@ -149,19 +149,12 @@ void lenses(RunContext& ctx)
     const int nlens = std::min(cc.lens, static_cast<int>(kMaxLens));
     const SlotIndex slots(ctx, slotsinuse(ctx));
 
-    // Surface ids become slot numbers; a lens that names a surface no slot carries cannot
-    // be integrated.
+    // Surface ids become slot numbers (0 for a surface no slot carries: the lens card's
+    // reference rows judge those, deck/cards_lens.cpp).
     for (int j = 1; j <= nlens; ++j) {
         auto sj = static_cast<std::size_t>(j);
-        for (int* sid : {&l.sid1[sj], &l.sid2[sj]}) {
-            if (*sid == 0) continue;
-            const int slot = slots.first(*sid);
-            if (slot == 0) {
-                inputerror(ctx, {" **Warning: LENS surface NOT found",
-                                 fmt("(A,I8,A,I8)", {"   Lens ID=", l.id[sj], "  Surface ID=", *sid})});
-            }
-            *sid = slot;
-        }
+        for (int* sid : {&l.sid1[sj], &l.sid2[sj]})
+            if (*sid != 0) *sid = slots.first(*sid);
     }
 
     std::unordered_set<int> entrances, exits;

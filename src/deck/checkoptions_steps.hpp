@@ -57,10 +57,6 @@ void solutionwork(RunContext& ctx);    // the solution type has the cards that g
 // checkoptions_timesteps.cpp: TSTEP cards none of whose segments gives a step (input error).
 void notimestep(RunContext& ctx, std::string_view sol);
 
-// checkoptions_refs.cpp: materials, tables and formulas that the deck names and does not
-// define: warned where the solution type does not use them (last of the steps).
-void materialreferences(RunContext& ctx);
-
 // Shared services.
 
 // One warning block on the warnings file: a line "  " and then the lines given.

@@ -1,5 +1,5 @@
 // The option checks on the names a deck gives and what they must name: the job name of
-// OUTNAME%, the elements of each lens and the damping table. checkoptions
+// OUTNAME% and the damping table. checkoptions
 // (deck/checkoptions.cpp) runs them; the references that only the deck's end can resolve
 // (DATSUR) are checked by endofdeck (deck/enddeck.cpp) through checkdatumrefs.
 //

@@ -119,6 +119,7 @@ void endofdeck(DeckReader& r)
     }
     checklaterrefs(r);
     checkdatumrefs(r);
+    finishidcards(r);
     unreadcards(r);
     scaleapertures(ctx);
 }

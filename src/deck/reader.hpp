@@ -25,6 +25,7 @@
 #include "deck/cardbuf.hpp"
 #include "deck/paramtab.hpp"
 #include "records/rec_cases.hpp"
+#include "run/deckrefs.hpp"
 
 namespace marvex {
 
@@ -98,6 +99,39 @@ struct DeckReader {
     };
     std::unordered_map<const void*, CardsRead> cardsread;
     std::vector<const void*> cardsreadorder;  // the rows in the order their first card came
+
+    // A card that acts on the entries of another card's list by their identity (the
+    // companions of MAT, the cards that name a LENS): it acts on the entries defined so far
+    // when it is read and is kept, so that an entry its defining card gives later in the
+    // deck takes it too, in deck order; the order of the cards does not change what the
+    // deck means (deck/cardentry.hpp: actonid, takeidcards, finishidcards).
+    struct IdCard {
+        std::string_view target;  // the keyword of the card that defines the entries ("MAT")
+        int id = 0;
+        std::string card;         // the card's keyword, as the deck has it
+        std::int64_t line = 0;    // its deck line
+        int tag = 0;              // what the family makes of it (a MAT companion: its effect)
+        int part = 0;             // which values of an entry it gives (the family's bits)
+        // The card on one entry of the target's list; false when the entry does not take it.
+        std::function<bool(std::size_t)> apply;
+        // The card's own checks once the whole deck is read (may be empty).
+        std::function<void(DeckReader&, const IdCard&)> finish;
+        std::vector<std::size_t> took;  // the entries that took the card
+    };
+    std::vector<IdCard> idcards;
+
+    // The checks of a card family that need the whole deck, run once each at its end.
+    std::vector<void (*)(DeckReader&)> atend;
+
+    // Where a single value of the records was last given (keyed by the value, as
+    // deckdefaults): the card, its deck line and the field, for the checks at the end of
+    // the deck that name the card whose value is in force.
+    struct GivenAt {
+        std::string card;
+        std::int64_t line = 0;
+        FieldPlace place;
+    };
+    std::unordered_map<const void*, GivenAt> givenat;
 
     // Deck-local counters and settings of the card handlers.
     int surfacecards = 0;               // SURFACE cards read so far

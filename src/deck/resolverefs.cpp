@@ -47,10 +47,22 @@ std::vector<std::string> resolverefs_because(const RefNote& note, std::string_vi
 void resolverefs_warn(RunContext& ctx, const std::vector<std::string>& lines)
 {
     writewarn(ctx, "  ");
-    for (const std::string& l : lines) writewarn(ctx, l);
+    for (const std::string& l : lines)
+        for (const std::string& part : reflines(l)) writewarn(ctx, part);
 }
 
 }  // namespace
+
+std::vector<std::string> reflines(std::string_view line)
+{
+    if (line.size() <= 80) return {std::string(line)};
+    std::size_t at = line.find("columns ");
+    at = line.find(": ", at == std::string_view::npos ? 0 : at);
+    if (at == std::string_view::npos) return wraplines(line);
+    std::vector<std::string> out = wraplines(line.substr(0, at + 1));
+    for (std::string& l : wraplines("   " + std::string(line.substr(at + 2)))) out.push_back(std::move(l));
+    return out;
+}
 
 std::string refwhere(const RefNote& note)
 {
@@ -77,7 +89,7 @@ std::vector<std::string> resolverefs(RunContext& ctx, RefPhase phase,
         if (refisnone(note) || defined(note)) continue;
         const std::string head = refwhere(note) + ": " + refwhat(note) + " is not defined";
         if (!refused(ctx, row)) {
-            std::vector<std::string> lines = wraplines(" **Warning: " + head);
+            std::vector<std::string> lines = reflines(" **Warning: " + head);
             for (std::string& l : resolverefs_because(note, resolverefs_unusedwhy(ctx, row))) lines.push_back(std::move(l));
             resolverefs_warn(ctx, lines);
             continue;
@@ -88,7 +100,7 @@ std::vector<std::string> resolverefs(RunContext& ctx, RefPhase phase,
             continue;
         }
         // Lines of the warnings file hold 80 columns: a long first line goes on over two.
-        std::vector<std::string> lines = wraplines((row.miss == RefMiss::Warn ? " **Warning: " : " **Error: ") + head);
+        std::vector<std::string> lines = reflines((row.miss == RefMiss::Warn ? " **Warning: " : " **Error: ") + head);
         for (std::string& l : resolverefs_because(note, row.note)) lines.push_back(std::move(l));
         if (row.miss == RefMiss::Warn) {
             resolverefs_warn(ctx, lines);

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/deckrefs.hpp"
@@ -32,6 +33,12 @@ std::string refwhere(const RefNote& note);
 
 // "property 57", "a property in 100 to 199", "component \"MIRROR\"".
 std::string refwhat(const RefNote& note);
+
+// A message line as the warnings file holds it, in lines of at most 80 columns: a longer
+// line naming a field ("<card> on deck line <n>, field <f>, columns <a>-<b>: <what>") goes
+// on after the field's place, the rest indented as a second line; any other is broken at
+// blanks (wraplines).
+std::vector<std::string> reflines(std::string_view line);
 
 // Judges the notes of the kinds of `phase`: `defined` says whether a note names something
 // (one id of a range is enough). Returns the lines of the stops of the model and case

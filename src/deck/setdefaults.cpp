@@ -209,6 +209,7 @@ void setdefaults(RunContext& ctx)
     static const DeckRecords defaults = makedefaults();
     static_cast<DeckRecords&>(ctx) = defaults;
     ctx.units = UnitTable{};
+    ctx.deckrefs = DeckRefs{};  // the notes of the deck read next
 }
 
 }  // namespace marvex

@@ -284,7 +284,7 @@ std::vector<std::string> caserefs_triedlines(const std::vector<CaserefsTried>& t
 void caserefs_emptylist(std::vector<std::string>& stops, const CaserefsTried& t)
 {
     const RefNote& n = *t.note;
-    for (std::string& l : wraplines(" **Error: " + refwhere(n) + ": " + refwhat(n) + " is not defined"))
+    for (std::string& l : reflines(" **Error: " + refwhere(n) + ": " + refwhat(n) + " is not defined"))
         stops.push_back(std::move(l));
     const std::string giver(refkindtext(n.row->kind).giver);
     const std::string line = "   " + giver + "; " + std::string(t.list->what);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "common/invariant.hpp"
 #include "eqngen/lensgeom.hpp"
 #include "eqngen/qmapfaces.hpp"
 #include "eqngen/qmapgridload.hpp"
@@ -499,10 +500,9 @@ void qmap3dload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
         Q3dLens ln;
         for (int l = 1; l <= ctx.cardcounts.lens; ++l)
             if (ctx.lenstab.id[static_cast<std::size_t>(l)] == lensid) ln.pos = l;
-        if (ln.pos == 0) {
-            writewarn(ctx, {"", "  ***QMAP3 lenid =" + fmt_i(lensid, 8) + " NOT found"});
-            continue;
-        }
+        // The deck's reference pass stops a run whose QMAP3D names no lens.
+        MARVEX_INVARIANT(ln.pos != 0, "a QMAP3D lens is one of the deck's");
+        if (ln.pos == 0) continue;
         ln.s1 = ctx.lenstab.sid1[static_cast<std::size_t>(ln.pos)];
         ln.s2 = ctx.lenstab.sid2[static_cast<std::size_t>(ln.pos)];
         if (ln.s1 < 1 || ln.s1 > nslot || ln.s2 < 1 || ln.s2 > nslot)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "common/invariant.hpp"
 #include "common/fortran_read.hpp"
 #include "common/parallel.hpp"
 #include "run/closest3d.hpp"
@@ -431,10 +432,9 @@ void qvoxload(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
         int pos = 0;
         for (int l = 1; l <= ctx.cardcounts.lens; ++l)
             if (ctx.lenstab.id[static_cast<std::size_t>(l)] == vx.lens[e]) pos = l;
-        if (pos == 0) {
-            writewarn(ctx, {"", "  ***QVOX3 lenid =" + fmt_i(vx.lens[e], 8) + " NOT found"});
-            continue;
-        }
+        // The deck's reference pass stops a run whose VOX3D names no lens.
+        MARVEX_INVARIANT(pos != 0, "a VOX3D lens is one of the deck's");
+        if (pos == 0) continue;
         const int lid = vx.lid[e];
         if (lid < -9999999 || lid > 99999999)
             stoprun(ctx, {" **Error: VOX3D load set id " + fmt_i(lid, 0) + " does not fit the 8-column field of SLOAD*"});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "common/invariant.hpp"
 #include "eqngen/qmapfaces.hpp"
 #include "eqngen/qmapgridload.hpp"
 #include "eqngen/qmapnumbers.hpp"
@@ -157,10 +158,9 @@ void readqmap2d(RunContext& ctx, const GridArrays& g, const ElemTable& elems)
         int slot = 0;
         for (int s = 1; s <= nslot; ++s)
             if (ctx.surftab.id[static_cast<std::size_t>(s)] == sid) slot = s;
-        if (slot == 0) {
-            writewarn(ctx, {"", "  ***QMAP2 sid =" + fmt_i(sid, 8) + " NOT found"});
-            continue;
-        }
+        // The deck's reference pass stops a run whose QMAP2D names no surface.
+        MARVEX_INVARIANT(slot != 0, "a QMAP2D surface is one of the deck's");
+        if (slot == 0) continue;
         qmap2d_entry(ctx, g, faces, n, slot, load);
     }
     reportlines(ctx, {"", "  End read input Qmap2D files", "", "  " + std::string(78, '-')});

@@ -12,6 +12,7 @@
 
 #include "cases/resultsarray.hpp"
 #include "common/fortran_format.hpp"
+#include "common/invariant.hpp"
 #include "common/parallel.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -119,21 +120,22 @@ double opticmat_walkinterp(std::span<const double> x, std::span<const double> y,
     return std::exp((std::log(x1 / xq) * std::log(y0) + std::log(xq / x0) * std::log(y1)) / span);
 }
 
-// The Schott coefficients of a material row (its SELLM set), or the stop.
-const std::array<double, 6>& opticmat_schottset(RunContext& ctx, int row)
+// The Schott coefficients of a material row (its SELLM set). The deck's reference pass
+// stops a thermo-optic run whose MATTO1 names a set or formula no card gives.
+const std::array<double, 6>& opticmat_schottset(const RunContext& ctx, int row)
 {
-    const int id = ctx.matprop.totabid[static_cast<std::size_t>(row)];
-    const auto* c = opticmat_lookup(ctx.sellmtab, ctx.cardcounts.sellm, id);
-    if (!c) opticmat_stopline(ctx, "SELLMEIER ID NOT found =", id);
-    return *c;
+    static const std::array<double, 6> none{};
+    const auto* c = opticmat_lookup(ctx.sellmtab, ctx.cardcounts.sellm, ctx.matprop.totabid[static_cast<std::size_t>(row)]);
+    MARVEX_INVARIANT(c != nullptr, "a MATTO1 Sellmeier set is one of the deck's");
+    return c ? *c : none;
 }
 
-const std::array<double, 4>& opticmat_dispset(RunContext& ctx, int row)
+const std::array<double, 4>& opticmat_dispset(const RunContext& ctx, int row)
 {
-    const int id = ctx.matprop.totabid[static_cast<std::size_t>(row)];
-    const auto* c = opticmat_lookup(ctx.dndtdsp, ctx.cardcounts.dndtdsp, id);
-    if (!c) opticmat_stopline(ctx, "DISPER ID NOT found =", id);
-    return *c;
+    static const std::array<double, 4> none{};
+    const auto* c = opticmat_lookup(ctx.dndtdsp, ctx.cardcounts.dndtdsp, ctx.matprop.totabid[static_cast<std::size_t>(row)]);
+    MARVEX_INVARIANT(c != nullptr, "a MATTO1 dispersion set is one of the deck's");
+    return c ? *c : none;
 }
 
 [[noreturn]] void opticmat_schottstop(RunContext& ctx, int setid)
@@ -258,18 +260,22 @@ double materialindex(RunContext& ctx, int row, double lambda)
         return tabinterp(x, y, TableForm::Linlin, lambda, fail);
     }
     case TableForm::Disp: {
+        // The deck's reference pass stops a thermo-optic run whose MATN1 names a formula
+        // no card gives.
+        static const std::array<double, 8> none{};
         const auto* a = opticmat_ndsp(ctx, m.nmodelid[k]);
-        if (!a) opticmat_stopline(ctx, "DISPER ID NOT found =", m.nmodelid[k]);
-        const auto& c = *a;
+        MARVEX_INVARIANT(a != nullptr, "a MATN1 dispersion formula is one of the deck's");
+        const auto& c = a ? *a : none;
         const double n2 = c[0] + c[2] * l2 + c[1] * l2 * l2 + c[3] / l2 + c[4] / (l2 * l2) + c[5] / (l2 * l2 * l2) +
                           c[6] / (l2 * l2 * l2 * l2) + c[7] / (l2 * l2 * l2 * l2 * l2);
         if (!(n2 > 0.0) || !std::isfinite(n2)) opticmat_notreal(ctx, "DISPER formula", m.matid[k], m.nmodelid[k], lambda);
         return std::sqrt(n2);
     }
     case TableForm::Sellm: {
+        static const std::array<double, 6> none{};
         const auto* b = opticmat_lookup(ctx.sellmn, ctx.cardcounts.sellmn, m.nmodelid[k]);
-        if (!b) opticmat_stopline(ctx, "SELLMN ID NOT found =", m.nmodelid[k]);
-        const auto& c = *b;
+        MARVEX_INVARIANT(b != nullptr, "a MATN1 Sellmeier formula is one of the deck's");
+        const auto& c = b ? *b : none;
         double n2 = 1.0;
         for (int i = 0; i < 3; ++i) {
             const double den = l2 - c[static_cast<std::size_t>(3 + i)];

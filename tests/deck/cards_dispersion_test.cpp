@@ -107,14 +107,15 @@ TEST(DispersionCards, StoredValues)
 // the warnings name its line and field.
 TEST(DispersionCards, EvlwvlContinuationThatIsNotNumbersIsWarned)
 {
-    DeckRun run({card({"EVLWVL", "500."}), card({"", "600.", "63x.8"}), card({"SOL", "HARM"})});
+    DeckRun run({card({"EVLWVL", "500."}), card({"", "600.", "63x.8"}), card({"SOL", "DNDT"})});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.ctx.cardcounts.evlwvl, 1);
-    EXPECT_EQ(run.screen, " **Warning: line 2, EVLWVL field 2: \"63x.8\" is not a number\n"
+    EXPECT_EQ(run.screen, " **Warning: line 2, EVLWVL line 2 field 3, columns 17-24:\n"
+                          "   \"63x.8\" is not a number\n"
                           "   the continuation line adds no wavelength\n");
-    DeckRun large({lcard({"EVLWVL*", "550."}), lcard({"*", "1.", "one"})});
+    DeckRun large({lcard({"EVLWVL*", "550."}), lcard({"*", "1.", "one"}), card({"SOL", "DNDT"})});
     EXPECT_EQ(large.ctx.cardcounts.evlwvl, 1);
-    EXPECT_EQ(large.screen, " **Warning: line 2, EVLWVL* large field 2: \"one\" is not a number\n"
+    EXPECT_EQ(large.screen, " **Warning: line 2, EVLWVL* field 7, columns 25-40: \"one\" is not a number\n"
                             "   the continuation line adds no wavelength\n");
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cardchecks.hpp"
+#include "checkrun.hpp"
 #include "deckrun.hpp"
 
 namespace marvex {
@@ -202,6 +203,100 @@ TEST(HeatmapCards, BadNumbers)
         {"VOX3D axis line", {card({"VOX3D", "1", "2"}), card({"", "1.5"})}, "line 2", "card VOX3D, line 2 field 2, columns 9-16"},
         {"APERSCL", {card({"APERSCL", "1..5"})}, "line 1", "card APERSCL, field 2, columns 9-16"},
     });
+}
+
+}  // namespace
+}  // namespace marvex
+
+namespace marvex {
+namespace {
+
+using testing::card;
+
+class HeatmapChecks : public testing::CheckRun {
+protected:
+    std::string warned()
+    {
+        std::string out;
+        for (const std::string& l : warnings()) out += l + "\n";
+        return out;
+    }
+};
+
+// What leaves a map card giving nothing is an input error of the solution type that makes
+// its loads, and a warning in any other; one row for each fault.
+TEST_F(HeatmapChecks, AMapThatWouldGiveNothingIsAnInputErrorOfItsSolution)
+{
+    const std::string s1 = card({"SURFACE", "1", "A"}), s2 = card({"SURFACE", "2", "B"});
+    const std::string lens = card({"LENS", "3", "L", "PROP", "1", "2"}), lendef = card({"LENDEF", "3", "5"});
+    const std::string map = "%       map.txt";
+    struct Case {
+        const char* what;
+        const char* used;
+        std::vector<std::string> cards;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"QMAP2D without its file line", "SLOAD2D", {s1, card({"QMAP2D", "1", "1"}), card({}), card({"DIAGPRT", "STD"})},
+         "QMAP2D on deck line 3: no hit-map file is named\n"
+         "   line 3 of the card, a '%' line with the file name from column 9, is missing\n"},
+        {"QMAP2D power scale 0", "SLOAD2D", {s1, card({"QMAP2D", "1", "1", "", "0."}), card({}), map},
+         "QMAP2D on deck line 3, field 5, columns 33-40: scale 0\n   the map's power times 0 gives loads of 0\n"},
+        {"QMAP2D dimension scale 0", "SLOAD2D", {s1, card({"QMAP2D", "1", "1", "0."}), card({}), map},
+         "QMAP2D on deck line 3, field 4, columns 25-32: scale 0\n"},
+        {"QMAP3D without its exit map", "SLOAD3D", {s1, s2, lens, lendef, card({"QMAP3D", "1", "3"}), card({}), map},
+         "QMAP3D on deck line 6: no exit hit-map file is named\n"},
+        {"QMAP3M that no QMAP3D takes", "COMP3D",
+         {s1, s2, lens, lendef, card({"QMAP3D", "1", "3"}), card({}), map, map, card({"QMAP3M", "2", "3", "1", "0.5"}), map},
+         "QMAP3M on deck line 10: no QMAP3D card of LID 2 and lens 3\n"},
+        {"VOX3D of a CODEV file", "SLOAD3D",
+         {s1, s2, lens, lendef, card({"VOX3D", "1", "3", "", "", "CODEV", "CELL"}), card({"", "2", "0.", "1."}),
+          card({"", "2", "0.", "1."}), card({"", "2", "0.", "1."}), map},
+         "VOX3D on deck line 6, field 6, columns 41-48: CODEV\n   the engine reads FRED voxel files only: write FRED\n"},
+        {"VOX3D without a method", "SLOAD3D",
+         {s1, s2, lens, lendef, card({"VOX3D", "1", "3", "", "", "FRED"}), card({"", "2", "0.", "1."}),
+          card({"", "2", "0.", "1."}), card({"", "2", "0.", "1."}), map},
+         "VOX3D on deck line 6, field 7, columns 49-56: no method\n"},
+        {"VOX3D axis without voxels, after a comment", "SLOAD3D",
+         {s1, s2, lens, lendef, card({"VOX3D", "1", "3", "", "", "FRED", "ELEM"}), card({"", "2", "0.", "1."}),
+          "$ the y axis", card({"", "0", "0.", "1."}), card({"", "2", "0.", "1."}), map},
+         "VOX3D on deck line 9, line 3 field 2, columns 9-16: 0 voxels\n"
+         "   each axis of the voxel grid takes 1 or more voxels (here y)\n"},
+        {"APERSCL 0 with an aperture", "FIT", {s1, card({"SURAPER", "1", "ELLI", "10."}), card({"APERSCL", "0."})},
+         "APERSCL on deck line 4, field 2, columns 9-16: factor 0.000E+00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> deck{card({"SOL", c.used})};
+        deck.insert(deck.end(), c.cards.begin(), c.cards.end());
+        ASSERT_EQ(run(deck), 0) << screen;
+        EXPECT_NE(warned().find(" **Error: " + c.says), std::string::npos) << warned();
+        EXPECT_EQ(ctx.cardcounts.inputerror, 1);
+        // A run that does not make these loads warns of it, saying why.
+        deck[0] = card({"SOL", std::string_view(c.used) == "FIT" ? "DNDT" : "FIT"});
+        if (std::string_view(c.used) == "FIT") deck.erase(deck.begin() + 2);  // no aperture: nothing to scale
+        ASSERT_EQ(run(deck), 0) << screen;
+        const std::string w = warned();
+        EXPECT_EQ(w.find(" **Error: " + c.says), std::string::npos) << w;
+        EXPECT_NE(w.find(" **Warning: " + c.says.substr(0, c.says.find(' ')) + " on deck line"), std::string::npos) << w;
+    }
+}
+
+// The voxel loads are made when no QMAP3D or QMAP3DH card gives the lens loads: the VOX3D
+// card is then passed over, with its faults as warnings saying why.
+TEST_F(HeatmapChecks, VoxelsBesideLensMapsAreWarned)
+{
+    const std::string map = "%       map.txt";
+    ASSERT_EQ(run({card({"SOL", "SLOAD3D"}), card({"SURFACE", "1", "A"}), card({"SURFACE", "2", "B"}),
+                   card({"LENS", "3", "L", "PROP", "1", "2"}), card({"LENDEF", "3", "5"}), card({"QMAP3D", "1", "3"}), card({}),
+                   map, map, card({"VOX3D", "1", "3"}), card({"", "2", "0.", "1."}), card({"", "2", "0.", "1."}),
+                   card({"", "2", "0.", "1."}), map}),
+              0)
+        << screen;
+    const std::string w = warned();
+    EXPECT_NE(w.find(" **Warning: VOX3D on deck line 10, field 7, columns 49-56: no method\n"), std::string::npos) << w;
+    EXPECT_NE(w.find("   (the QMAP3D or QMAP3DH cards give the loads of this run)\n"), std::string::npos) << w;
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << w;
 }
 
 }  // namespace

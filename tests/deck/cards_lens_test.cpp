@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "cardchecks.hpp"
+#include "checkrun.hpp"
 #include "deckrun.hpp"
+#include "reportlines.hpp"
 
 namespace marvex {
 namespace {
@@ -17,6 +19,13 @@ using testing::runcases;
 using testing::Rec;
 
 const std::string kLens = card({"LENS", "3", "L1", "", "10", "20"});
+
+std::string lenstest_joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
 
 TEST(LensCards, LensBothForms)
 {
@@ -72,7 +81,8 @@ TEST(LensCards, SelectionLists)
 TEST(LensCards, StoredValues)
 {
     runcases({
-        {"LENDEF before its LENS is ignored", {card({"LENDEF", "3", "100"}), kLens}, [](Rec c) { return c.cardcounts.lendef; }, 0},
+        {"LENDEF before its LENS acts on it", {card({"LENDEF", "3", "100"}), kLens},
+         [](Rec c) { return c.cardcounts.lendef * 1000 + c.lensrange.lensid[1]; }, 1003},
         {"LENBND", {kLens, card({"LENBND", "3", "-1.", "1.", "-2.", "2.", "-3.", "3.", "7"})},
          [](Rec c) {
              const LensTable& l = c.lenstab;
@@ -122,25 +132,102 @@ TEST(LensCards, StoredValues)
     });
 }
 
-TEST(LensCards, CardsForAnUndefinedLensAreWarnedAbout)
+// The cards that name a lens act on it wherever its LENS card stands: the same deck with
+// the LENS card first and last gives the same lens.
+TEST(LensCards, CardsActOnTheirLensWhereverItsLensCardStands)
 {
-    // Lens 8 is declared after the cards; lens 9 by no card of the deck.
-    DeckRun run({card({"LENDEF", "8", "100"}), card({"LENBND", "8"}), card({"LENMESH", "8"}), card({"LENXO", "8", "1"}),
-                 card({"EVECL", "8", "1.", "0."}), card({"LENDEF", "9", "100"}), card({"LENDEF1", "9"}),
-                 card({"LENS", "8", "L8"})});
-    ASSERT_EQ(run.status, 0);
-    for (const char* c : {"LENDEF card on deck line 1", "LENBND card on deck line 2", "LENMESH card on deck line 3",
-                          "LENXO card on deck line 4", "EVECL card on deck line 5"}) {
-        EXPECT_NE(run.screen.find(std::string(" **Warning: ") + c + " ignored:\n   no lens 8 is defined before it.\n"),
-                  std::string::npos)
-            << c << "\n"
-            << run.screen;
+    const std::string lens = card({"LENS", "8", "L8", "NODE", "1", "2"});
+    const std::vector<std::string> cards = {card({"LENDEF", "8", "100", "120"}), card({"LENBND", "8", "-1.", "1.", "", "", "", "", "5"}),
+                                            card({"LENMESH", "8", "HEX", "500", "4", "5", "6", "2."}), card({"LENXO", "8", "3"}),
+                                            card({"EVECL", "8", "1.", "0.5"}), card({"LENDEF1", "8"}), asmline("GLASS")};
+    std::vector<std::string> first{lens}, last = cards;
+    first.insert(first.end(), cards.begin(), cards.end());
+    last.push_back(lens);
+    DeckRun a(first), b(last);
+    ASSERT_EQ(a.status, 0) << a.screen;
+    ASSERT_EQ(b.status, 0) << b.screen;
+    for (const DeckRun* run : {&a, &b}) {
+        const RunContext& c = run->ctx;
+        EXPECT_EQ(c.cardcounts.lendef, 1);
+        EXPECT_EQ(c.lensrange.last[1], 120);
+        EXPECT_EQ(c.lenstab.box[1], kLensBoxGiven);
+        EXPECT_EQ(c.lenstab.boxcid[1], 5);
+        EXPECT_EQ(c.lenstab.meshn[1], 4);
+        EXPECT_EQ(c.lenstab.xo[1], 3);
+        EXPECT_EQ(c.cardcounts.lenxo, 1);
+        EXPECT_EQ(c.lenstab.evec[1][1], 0.5);
+        EXPECT_EQ(c.cardcounts.lendef1, 1);
+        EXPECT_EQ(c.lenscomp.name[1], padto("GLASS", kNameLen));
     }
-    for (const char* c : {"LENDEF card on deck line 6", "LENDEF1 card on deck line 7"})
-        EXPECT_NE(run.screen.find(std::string(" **Warning: ") + c + " ignored:\n   no lens 9 is defined in the deck.\n"),
-                  std::string::npos)
-            << c << "\n"
-            << run.screen;
+    // What does nothing for a NODE lens with a box is said so in both decks, naming the card.
+    for (const DeckRun* run : {&a, &b}) {
+        EXPECT_NE(run->screen.find("   lens 8 takes the nodes in its LENBND box\n"), std::string::npos) << run->screen;
+        EXPECT_NE(run->screen.find("   lens 8 selects its elements by NODE (LENS field 4), not MESH\n"), std::string::npos)
+            << run->screen;
+        EXPECT_NE(run->screen.find("   lens 8 selects its elements by NODE (LENS field 4)\n"), std::string::npos) << run->screen;
+    }
+    EXPECT_NE(b.screen.find(" **Warning: LENMESH card on deck line 3 ignored:"), std::string::npos) << b.screen;
+}
+
+class LensChecks : public testing::CheckRun {};
+
+// A card for a lens no LENS card declares is ignored, with its line and the identity.
+TEST_F(LensChecks, CardsForAnUndefinedLensAreIgnored)
+{
+    const std::vector<std::string> deck = {card({"SOL", "DNDT"}),         card({"LENDEF", "9", "100"}), card({"LENBND", "9"}),
+                                           card({"LENMESH", "9"}),        card({"LENXO", "9", "1"}),    card({"EVECL", "9", "1.", "0."}),
+                                           card({"LENDEF1", "9"}),        asmline("GLASS")};
+    ASSERT_EQ(run(deck), 0) << screen;
+    const std::string w = lenstest_joined(warnings());
+    for (int line : {2, 3, 4, 5, 7}) {
+        const std::string ignored = "card on deck line " + std::to_string(line) + " ignored:\n   no lens 9 is defined in the deck\n";
+        EXPECT_NE(w.find(ignored), std::string::npos) << line << "\n" << w;
+    }
+    // EVECL serves the stress-optic runs: in this one the lens it names is warned of.
+    EXPECT_NE(w.find(" **Warning: EVECL on deck line 6, field 2, columns 9-16: lens 9 is not defined\n"
+                     "   no LENS card has that id; SOL DNDT does not use it\n"),
+              std::string::npos)
+        << w;
+    EXPECT_EQ(ctx.cardcounts.lendef + ctx.cardcounts.lendef1, 0);
+}
+
+// A range that ends below its start holds no id: an input error of the runs through lenses.
+TEST_F(LensChecks, ARangeThatEndsBelowItsStartIsAnInputError)
+{
+    const std::vector<std::string> lenses = {card({"SURFACE", "1", "A"}), card({"SURFACE", "2", "B"}),
+                                             card({"LENS", "3", "L", "PROP", "1", "2"}), card({"LENDEF", "3", "120", "100"})};
+    std::vector<std::string> deck = lenses;
+    deck.insert(deck.begin(), card({"SOL", "DNDT"}));
+    ASSERT_EQ(run(deck), 0) << screen;
+    EXPECT_TRUE(testing::hasrun(warnings(), {" **Error: LENDEF on deck line 5, field 4, columns 25-32:",
+                                             "   the last id 100 is below the first 120",
+                                             "   the range selects no element of lens 3"}))
+        << lenstest_joined(warnings());
+    EXPECT_EQ(ctx.cardcounts.inputerror, 1);
+    deck[0] = card({"SOL", "FIT"});
+    ASSERT_EQ(run(deck), 0) << screen;
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << lenstest_joined(warnings());
+    EXPECT_NE(lenstest_joined(warnings()).find("   (SOL FIT does not use it)"), std::string::npos);
+}
+
+// A path runs from the entrance to the exit surface of its lens: neither may be left 0 in
+// the path integrations, and each must be a surface of the deck where the run uses lenses.
+TEST_F(LensChecks, ThePathsOfALensNeedItsTwoSurfaces)
+{
+    const std::string s1 = card({"SURFACE", "1", "A"});
+    ASSERT_EQ(run({card({"SOL", "DNDS"}), s1, card({"LENS", "3", "L", "PROP", "1"}), card({"LENDEF", "3", "5"})}), 0) << screen;
+    EXPECT_TRUE(testing::hasrun(warnings(), {" **Error: LENS on deck line 3, field 6, columns 41-48: no surface",
+                                    "   a path through lens 3 runs from its entrance to its exit surface"}))
+        << lenstest_joined(warnings());
+    ASSERT_EQ(run({card({"SOL", "DNDS"}), s1, card({"LENS", "3", "L", "PROP", "1", "7"}), card({"LENDEF", "3", "5"})}), 0) << screen;
+    EXPECT_TRUE(testing::hasrun(warnings(), {" **Error: LENS on deck line 3, field 6, columns 41-48: surface 7 is not defined",
+                                    "   no SURFACE, SEGMENT or DATUMS card has that id;",
+                                    "   the light leaves the lens through it"}))
+        << lenstest_joined(warnings());
+    EXPECT_EQ(ctx.cardcounts.inputerror, 1);
+    // A FIT run does not use the lens: the surface is warned, the run goes on.
+    ASSERT_EQ(run({card({"SOL", "FIT"}), s1, card({"LENS", "3", "L", "PROP", "1", "7"})}), 0) << screen;
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << lenstest_joined(warnings());
 }
 
 TEST(LensCards, Limits)
@@ -183,8 +270,8 @@ TEST(OpdCards, StoredValues)
          [](Rec c) { return codeof(c.opdopt.tempfit); }, 1},
         {"OPDPRM2 3DP", {card({"OPDPRM2", "3DP"})}, [](Rec c) { return codeof(c.opdopt.dbtype) * 10 + c.opdopt.need3dp; }, 11},
         {"OPDPRM2 ELEM", {card({"OPDPRM2", "ELEM"})}, [](Rec c) { return codeof(c.opdopt.dbtype) * 10 + c.opdopt.need3dp; }, 20},
-        {"EVECL before LENS has no effect", {card({"EVECL", "3", "1.", "2."}), kLens},
-         [](Rec c) { return c.lenstab.evec[1][0]; }, 0.0},
+        {"EVECL before LENS acts on it", {card({"EVECL", "3", "1.", "2."}), kLens},
+         [](Rec c) { return c.lenstab.evec[1][0]; }, 1.0},
         {"EVECL", {kLens, kLens, card({"EVECL", "3", "1.", "2."})},
          [](Rec c) { return c.lenstab.evec[1][1] * 10 + c.lenstab.evec[2][0]; }, 21.0},
         {"EVECL* large", {kLens, lcard({"EVECL*", "3", "0.5", "0.25"})}, [](Rec c) { return c.lenstab.evec[1][1]; }, 0.25},

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "cardchecks.hpp"
+#include "checkrun.hpp"
 #include "deckrun.hpp"
+#include "reportlines.hpp"
 
 namespace marvex {
 namespace {
@@ -117,7 +119,8 @@ TEST(MaterialCards, StoredValues)
         {"MATN2 after PRINC", {card({"MAT", "5", "", "PRINC"}), card({"MATN2", "5", "1.4", "1.5", "1.6", "ABS", "20."})},
          [](Rec c) { return c.matprop.matn[1][1][1] * 100 + codeof(c.matprop.matntyp[1]) * 10 + c.matprop.matnto[1]; },
          150.0 + codeof(IndexRef::Abs) * 10 + 20.0},
-        {"MATN1 before its MAT card", {card({"MATN1", "5", "1.5"}), kIso}, [](Rec c) { return c.matprop.matn[1][0][0]; }, 0.0},
+        {"MATN1 before its MAT card acts on it", {card({"MATN1", "5", "1.5"}), kIso},
+         [](Rec c) { return c.matprop.matn[1][0][0]; }, 1.5},
         {"MATN1 fields 3-7",
          {kIso, card({"MATN1", "5", "1.5", "ABS", "20.", "TABFILE", "SELLM", "12"})},
          [](Rec c) {
@@ -173,16 +176,53 @@ TEST(MaterialCards, StoredValues)
     });
 }
 
-TEST(MaterialCards, CompanionOfAnUndefinedMaterialIsWarnedAbout)
+// A companion acts on the material wherever its MAT card stands; one for a material that
+// declares another form of its effect, or none, is ignored, saying what the material is.
+TEST(MaterialCards, CompanionsActWhereverTheirMatCardStands)
 {
-    DeckRun run({card({"MATSO1", "7", "3.", "1."}), card({"MAT", "7", "", "", "ISO"}), card({"MATN1", "7", "1.5"})});
+    DeckRun run({card({"MATSO1", "7", "3.", "1."}), card({"MAT", "7", "", "", "ISO"}), card({"MATN1", "7", "1.5"}),
+                 card({"MATSO2", "7", "1.", "2.", "3."}), card({"SOL", "BIRE"})});
     ASSERT_EQ(run.status, 0);
-    EXPECT_NE(run.screen.find(" **Warning: MATSO1 card on deck line 1 ignored:\n   no material 7 is defined before it.\n"),
+    EXPECT_EQ(run.ctx.matprop.socoef[1][0][0], 3.0);
+    EXPECT_EQ(run.ctx.matprop.socoef[1][3][3], 2.0);  // MATSO2 is not this material's form
+    EXPECT_NE(run.screen.find(" **Warning: MATN1 card on deck line 3 ignored:\n"
+                              "   material 7 is NONE in MAT field 4: the card gives it nothing\n"),
               std::string::npos)
         << run.screen;
-    // A material of another kind is no undefined material: that card is dropped quietly.
-    EXPECT_EQ(run.screen.find("MATN1"), std::string::npos) << run.screen;
-    EXPECT_EQ(run.ctx.matprop.socoef[1][0][0], 0.0);
+    EXPECT_NE(run.screen.find(" **Warning: MATSO2 card on deck line 4 ignored:\n"
+                              "   material 7 is ISO in MAT field 5, which takes MATSO1\n"),
+              std::string::npos)
+        << run.screen;
+    EXPECT_EQ(run.screen.find("MATSO1 card"), std::string::npos) << run.screen;
+}
+
+// The same deck with the MAT card first and last: every material value the same.
+TEST(MaterialCards, TheOrderOfTheCardsDoesNotMatter)
+{
+    const std::string mat = card({"MAT", "5", "GLASS", "ISO", "CUBIC2", "ISO", "ISO", "ISO"});
+    const std::vector<std::string> companions = {
+        card({"MATN1", "5", "1.5", "ABS", "20.", "DATA", "LINLIN", "12"}), card({"MATSO2", "5", "1.", "2.", "3."}),
+        card({"MATTO1", "5", "1.0E-5", "DATA", "LOGLOG", "13", "VRREL"}), card({"MATEO1", "5", "0.25"}),
+        card({"MATAO1", "5", "0.2", "TABFILE", "LINLIN", "14"})};
+    std::vector<std::string> first{mat}, last = companions;
+    first.insert(first.end(), companions.begin(), companions.end());
+    last.push_back(mat);
+    DeckRun a(first), b(last);
+    ASSERT_EQ(a.status, 0) << a.screen;
+    ASSERT_EQ(b.status, 0) << b.screen;
+    const MatProp &x = a.ctx.matprop, &y = b.ctx.matprop;
+    EXPECT_EQ(x.matn[1], y.matn[1]);
+    EXPECT_EQ(x.nmodelid[1], 12);
+    EXPECT_EQ(y.nmodelid[1], 12);
+    EXPECT_EQ(x.matntyp[1], y.matntyp[1]);
+    EXPECT_EQ(x.socoef[1], y.socoef[1]);
+    EXPECT_EQ(y.socoef[1][3][3], 3.0);
+    EXPECT_EQ(x.matdndt[1], y.matdndt[1]);
+    EXPECT_EQ(y.totabid[1], 13);
+    EXPECT_EQ(y.todntyp[1], DndtRef::Vrrel);
+    EXPECT_EQ(y.eocoef[1], 0.25);
+    EXPECT_EQ(y.aosrc[1], 1);
+    EXPECT_EQ(y.aotabid[1], 14);
 }
 
 TEST(MaterialCards, TwoHundredMaterials)
@@ -214,6 +254,202 @@ TEST(MaterialCards, BadNumbers)
         {"companion of an undefined material still has its numbers read", {card({"MATEO1", "9", "abc"})}, "line 1",
          "card MATEO1, field 3, columns 17-24"},
     });
+}
+
+}  // namespace
+}  // namespace marvex
+
+namespace marvex {
+namespace {
+
+using testing::card;
+using testing::lcard;
+
+class MaterialChecks : public testing::CheckRun {
+protected:
+    // A deck of one lens of material 5 between surfaces 1 and 2, of solution type `sol`,
+    // with the material cards given.
+    int lensrun(std::string_view sol, std::vector<std::string> material)
+    {
+        std::vector<std::string> deck = {card({"SOL", sol}), card({"SURFACE", "1", "A", "PROP", "", "", "", "5"}),
+                                         card({"SURFACE", "2", "B", "PROP"}), card({"LENS", "1", "L", "PROP", "1", "2"}),
+                                         card({"LENDEF", "1", "3"})};
+        deck.insert(deck.end(), material.begin(), material.end());
+        return run(deck);
+    }
+    std::string warned()
+    {
+        std::string out;
+        for (const std::string& l : warnings()) out += l + "\n";
+        return out;
+    }
+};
+
+// An effect a MAT card declares without the companion that gives its values: an input error
+// where the run uses the effect for a lens of the material, a warning elsewhere. One row for
+// every declared effect.
+TEST_F(MaterialChecks, AnEffectWithoutItsCompanionIsAnInputErrorWhereTheRunUsesIt)
+{
+    struct Case {
+        const char* what;
+        std::string mat;             // the MAT card (deck line 6)
+        std::vector<std::string> more;
+        const char* used;            // a solution type that uses the effect
+        const char* unused;          // one that does not read it for the lens
+        std::string head;            // after "MAT on deck line 6, "
+        std::string lacks;
+    };
+    const std::string n1 = card({"MATN1", "5", "1.5"});
+    const std::vector<Case> cases = {
+        {"index ISO", card({"MAT", "5", "G", "ISO"}), {}, "DNDT", "FIT", "field 4, columns 25-32: ISO without MATN1",
+         "   no MATN1 card gives material 5 its index:"},
+        {"index PRINC", card({"MAT", "5", "G", "PRINC"}), {}, "DNDE", "FIT", "field 4, columns 25-32: PRINC without MATN2",
+         "   no MATN2 card gives material 5 its index:"},
+        {"CUBIC2 stress-optic", card({"MAT", "5", "G", "ISO", "CUBIC2"}), {n1}, "BIRE", "DNDT",
+         "field 5, columns 33-40: CUBIC2 without MATSO2", "   no MATSO2 card gives material 5 its stress-optic coefficients:"},
+        {"ORTHO stress-optic", card({"MAT", "5", "G", "ISO", "ORTHO"}), {n1}, "DNDS", "DNDE",
+         "field 5, columns 33-40: ORTHO without MATSO3", "   no MATSO3 card gives material 5 its stress-optic coefficients:"},
+        {"TRICL stress-optic", card({"MAT", "5", "G", "ISO", "TRICL"}), {n1}, "BIRE", "FIT",
+         "field 5, columns 33-40: TRICL without MATSO4", "   no MATSO4 card gives material 5 its stress-optic coefficients:"},
+        {"thermo-optic", card({"MAT", "5", "G", "ISO", "", "ISO"}), {n1}, "DNDT", "BIRE",
+         "field 6, columns 41-48: ISO without MATTO1", "   no MATTO1 card gives material 5 its dn/dT:"},
+        {"aero-optic", card({"MAT", "5", "G", "ISO", "", "", "ISO"}), {n1}, "AERO", "DNDT",
+         "field 7, columns 49-56: ISO without MATAO1", "   no MATAO1 card gives material 5 its density law:"},
+        {"strain-optic", card({"MAT", "5", "G", "ISO", "", "", "", "ISO"}), {n1}, "DNDE", "DNDS",
+         "field 8, columns 57-64: ISO without MATEO1", "   no MATEO1 card gives material 5 its strain-optic coefficient:"},
+        {"large form, field 6 on its '*' line", lcard({"MAT*", "5", "G", "ISO"}), {lcard({"*", "ISO"}), n1}, "DNDT", "FIT",
+         "", "   no MATTO1 card gives material 5 its dn/dT:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> material{c.mat};
+        material.insert(material.end(), c.more.begin(), c.more.end());
+        ASSERT_EQ(lensrun(c.used, material), 0) << screen;
+        const std::string head = c.head.empty() ? std::string(" **Error: MAT* on deck line 7, field 6, columns 9-24: ISO without MATTO1")
+                                                : " **Error: MAT on deck line 6, " + c.head;
+        EXPECT_NE(warned().find(head + "\n" + c.lacks + "\n"), std::string::npos) << warned();
+        EXPECT_EQ(ctx.cardcounts.inputerror, 1) << warned();
+        ASSERT_EQ(lensrun(c.unused, material), 0) << screen;
+        EXPECT_EQ(ctx.cardcounts.inputerror, 0) << warned();
+        EXPECT_NE(warned().find(" **Warning: MAT"), std::string::npos) << warned();
+    }
+}
+
+// The fault named by the issue: a CUBIC2 window without MATSO2 gave every birefringence
+// value 0 with status 0.
+TEST_F(MaterialChecks, ACubicWindowWithoutItsStressOpticCardStopsTheBirefringence)
+{
+    ASSERT_EQ(lensrun("BIRE", {card({"MAT", "5", "GLASS", "ISO", "CUBIC2"}), card({"MATN1", "5", "1.5"})}), 0);
+    EXPECT_TRUE(testing::hasrun(warnings(), {" **Error: MAT on deck line 6, field 5, columns 33-40: CUBIC2 without MATSO2",
+                                             "   no MATSO2 card gives material 5 its stress-optic coefficients:",
+                                             "   its stresses would change no path"}))
+        << warned();
+    EXPECT_EQ(ctx.cardcounts.inputerror, 1);
+    // A material no lens is of is warned, saying so.
+    ASSERT_EQ(lensrun("BIRE", {card({"MAT", "5", "GLASS", "ISO", "ISO"}), card({"MATN1", "5", "1.5"}), card({"MATSO1", "5", "1.", "2."}),
+                               card({"MAT", "6", "OTHER", "ISO", "CUBIC2"}), card({"MATN1", "6", "1.5"})}),
+              0);
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << warned();
+    EXPECT_NE(warned().find("   (no lens of the run is of this material)\n"), std::string::npos) << warned();
+}
+
+// The table or formula a material's model names: noted for the card in force and judged by
+// the deck's one pass (the table rows run in the table-driven tests; the formulas here).
+TEST_F(MaterialChecks, TheFormulasOfTheModelsAreDefined)
+{
+    const std::string mat = card({"MAT", "5", "G", "ISO", "", "ISO"});
+    struct Case {
+        const char* what;
+        std::vector<std::string> cards;
+        std::string head;
+        std::string giver;
+    };
+    const std::vector<Case> cases = {
+        {"MATN1 DISP", {card({"MATN1", "5", "1.5", "", "", "DATA", "DISP", "3"}), card({"MATTO1", "5", "1.-5"})},
+         " **Error: MATN1 on deck line 7, field 8, columns 57-64:\n   dispersion formula 3 is not defined\n",
+         "   no NDSP card gives it; the DISP model computes the index from it\n"},
+        {"MATN1 SELLM", {card({"MATN1", "5", "1.5", "", "", "DATA", "SELLM", "4"}), card({"MATTO1", "5", "1.-5"})},
+         " **Error: MATN1 on deck line 7, field 8, columns 57-64:\n   Sellmeier formula 4 is not defined\n",
+         "   no SELLMN card gives it; the SELLM model computes the index from it\n"},
+        {"MATTO1 DISP", {card({"MATN1", "5", "1.5"}), card({"MATTO1", "5", "1.-5", "DATA", "DISP", "6"})},
+         " **Error: MATTO1 on deck line 8, field 6, columns 41-48:\n   dispersion set 6 is not defined\n",
+         "   no DNDTDSP card gives it; the DISP model computes dn/dT from it\n"},
+        {"MATTO1 SELLM", {card({"MATN1", "5", "1.5"}), card({"MATTO1", "5", "1.-5", "DATA", "SELLM", "7"})},
+         " **Error: MATTO1 on deck line 8, field 6, columns 41-48:\n   Sellmeier set 7 is not defined\n",
+         "   no SELLM or SELLM1 card gives it; the SELLM model computes dn/dT from it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> material{mat};
+        material.insert(material.end(), c.cards.begin(), c.cards.end());
+        ASSERT_EQ(lensrun("DNDT", material), 0) << screen;
+        EXPECT_NE(warned().find(c.head + c.giver), std::string::npos) << warned();
+        EXPECT_EQ(ctx.cardcounts.inputerror, 1);
+        // Given by its card, anywhere in the deck, the formula passes.
+        const std::string formula = c.head.find("dispersion formula") != std::string::npos ? card({"NDSP", "3", "2."})
+                                    : c.head.find("Sellmeier formula") != std::string::npos ? card({"SELLMN", "4", "1."})
+                                    : c.head.find("dispersion set") != std::string::npos  ? card({"DNDTDSP", "6", "1."})
+                                                                                          : card({"SELLM1", "7", "1."});
+        material.insert(material.begin(), formula);
+        ASSERT_EQ(lensrun("DNDT", material), 0) << screen;
+        EXPECT_EQ(ctx.cardcounts.inputerror, 0) << warned();
+        // A run that does not evaluate the model warns.
+        material.erase(material.begin());
+        ASSERT_EQ(lensrun("BIRE", material), 0) << screen;
+        EXPECT_NE(warned().find("; SOL BIRE does not use it"), std::string::npos) << warned();
+    }
+}
+
+// Of two cards that give a material its model, the later one is in force: only its table
+// is judged.
+TEST_F(MaterialChecks, OnlyTheModelInForceIsJudged)
+{
+    ASSERT_EQ(lensrun("DNDT", {card({"MAT", "5", "G", "ISO"}), card({"MATN1", "5", "1.5", "", "", "DATA", "LINLIN", "12"}),
+                               card({"MATN1", "5", "1.5", "", "", "DATA", "LINLIN", "13"}), card({"TABLE", "13", "500.", "1.5"})}),
+              0)
+        << screen;
+    EXPECT_EQ(warned().find("table 12"), std::string::npos) << warned();
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << warned();
+}
+
+// A table of the table file needs a TABFILE% card; its contents are read by the path stage.
+TEST_F(MaterialChecks, ATableOfTheTableFileNeedsItsCard)
+{
+    const std::vector<std::string> material = {card({"MAT", "5", "G", "ISO"}),
+                                               card({"MATN1", "5", "1.5", "", "", "TABFILE", "LINLIN", "12"})};
+    ASSERT_EQ(lensrun("DNDT", material), 0) << screen;
+    EXPECT_TRUE(testing::hasrun(warnings(), {" **Error: MATN1 on deck line 7, field 6, columns 41-48:",
+                                             "   TABFILE without a TABFILE% card",
+                                             "   table 12 is read from the table file, and no TABFILE% card names one"}))
+        << warned();
+    EXPECT_EQ(ctx.cardcounts.inputerror, 1);
+    std::vector<std::string> withfile = material;
+    withfile.push_back("TABFILE%tables.txt");
+    ASSERT_EQ(lensrun("DNDT", withfile), 0) << screen;
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << warned();
+}
+
+// The medium: the model in force, from the last card that gives it; SELLM has no formula
+// for a medium.
+TEST_F(MaterialChecks, TheMediumModelInForceIsJudged)
+{
+    const std::vector<std::string> glass = {card({"MAT", "5", "G", "ISO"}), card({"MATN1", "5", "1.5"})};
+    std::vector<std::string> deck = glass;
+    deck.push_back(card({"MATMED", "1.0", "20.", "0.", "DATA", "SELLM"}));
+    ASSERT_EQ(lensrun("DNDT", deck), 0) << screen;
+    EXPECT_TRUE(testing::hasrun(warnings(), {" **Error: MATMED on deck line 8, field 6, columns 41-48:",
+                                             "   SELLM has no formula for a medium", "   give the dn/dT of the medium as a CONST, LINLIN or LOGLOG model"}))
+        << warned();
+    // A later MATMED1 gives the dn/dT model: its table is the one judged.
+    deck.push_back(card({"MATMED1", "1.0", "DATA", "CONST", "0", "0.", "DATA", "LINLIN", "21"}));
+    ASSERT_EQ(lensrun("DNDT", deck), 0) << screen;
+    EXPECT_EQ(warned().find("SELLM"), std::string::npos) << warned();
+    EXPECT_NE(warned().find(" **Error: MATMED1 on deck line 9, field 9, columns 65-72:\n   table 21 is not defined\n"),
+              std::string::npos)
+        << warned();
+    deck.push_back(card({"TABLE", "21", "20.", "1.-6"}));
+    ASSERT_EQ(lensrun("DNDT", deck), 0) << screen;
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << warned();
 }
 
 }  // namespace

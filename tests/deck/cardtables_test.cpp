@@ -37,10 +37,9 @@ namespace fs = std::filesystem;
 // The pages whose cards do not yet read their fields through the tables. A page leaves
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
-    "aperture", "arrays",  "cord",     "datum",      "dispersion", "dynamics", "eqngen",
-    "fit",      "forcevec", "genetic", "heatmap",    "lens",       "los",      "material",
-    "opd",      "output",  "param",    "runcontrol", "shape",      "statespace", "surface",
-    "syswfe",
+    "aperture", "arrays",  "cord",     "datum",      "dynamics", "eqngen",   "fit",
+    "forcevec", "genetic", "los",      "output",     "param",    "runcontrol", "shape",
+    "statespace", "surface", "syswfe",
 };
 
 // Whether the driver's passes after the model read and after the case reads judge the notes
@@ -316,6 +315,17 @@ std::string cardtables_joined(const std::vector<std::string>& lines)
     return out;
 }
 
+// A message line as the warnings file holds it: broken at 80 columns, each line without the
+// blanks the report pads it with.
+
+std::string cardtables_unpadded(const std::string& text)
+{
+    std::string out;
+    std::stringstream in(text);
+    for (std::string l; std::getline(in, l);) out += std::string(rtrim(l)) + "\n";
+    return out;
+}
+
 }  // namespace
 
 TEST(CardTables, EveryWordFieldWarnsOfAWordItDoesNotTake)
@@ -381,8 +391,8 @@ CardtablesExpect cardtables_expect(const RefRow& row, bool used, const std::stri
         e.text = " **Error: " + head;
         e.inputerror = refkindtext(row.kind).phase == RefPhase::Deck;
     }
-    e.head = wraplines(e.text).front();
-    e.text = cardtables_joined(wraplines(e.text));
+    e.head = reflines(e.text).front();
+    e.text = cardtables_joined(reflines(e.text));
     e.text.pop_back();
     return e;
 }
@@ -469,7 +479,7 @@ void cardtables_enginerow(const RefRow& row, const RowFixture& fx, SolType sol, 
     std::ifstream rep(tmp.path / (fs::path(fx.exampledeck).stem().string() + ".fit"));
     std::stringstream report;
     report << rep.rdbuf();
-    const std::string all = screen + report.str();
+    const std::string all = cardtables_unpadded(screen + report.str());
     EXPECT_NE(all.find(e.head), std::string::npos) << "want: " << e.head << "\n" << screen;
     if (used && row.miss == RefMiss::Stop) {
         EXPECT_EQ(status, 1);

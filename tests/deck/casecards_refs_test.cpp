@@ -35,24 +35,24 @@ TEST_F(CaseCardRefs, ASourceWordNeedsItsFileCard)
     };
     const std::vector<Case> cases = {
         {"FE ranges without DFFILE%", {kCaseCardsNastran, card({"DISTYP", "NO", "RANGES"})},
-         " **Error: DISTYP on deck line 3, field 3, columns 17-24: file card \"DFFILE%\" is\n   not defined\n"
+         " **Error: DISTYP on deck line 3, field 3, columns 17-24:\n   file card \"DFFILE%\" is not defined\n"
          "   the deck has no such card; the disturbance cases are read from its file\n"},
         {"the list DFOPT chooses after the DISTYP card",
          {kCaseCardsNastran, card({"DISTYP", "NO", "ALL"}), card({"DFOPT", "DFFILE1"}), "DFFILE% a.pch"},
-         " **Error: DISTYP on deck line 3, field 3, columns 17-24: file card \"DFFILE1%\""},
+         " **Error: DISTYP on deck line 3, field 3, columns 17-24:\n   file card \"DFFILE1%\""},
         {"the list of DFOPT", {kCaseCardsNastran, card({"DFOPT", "DFFILE2"}), "DFFILE2%a.pch", "        0", card({"DISTYP", "NO", "ALL"})}, ""},
         {"DFFILE % with its blank", {kCaseCardsNastran, card({"DISTYP", "NO", "RANGES"}), "DFFILE % a.pch"}, ""},
         {"a blank field 3 is no word (every case by default)", {kCaseCardsNastran, card({"DISTYP", "NO"})}, ""},
         {"the vector cases without VECFILE%", {card({"DISTYP", "NO", "NONE", "ALL"})},
-         " **Error: DISTYP on deck line 2, field 4, columns 25-32: file card \"VECFILE%\" is\n"},
+         " **Error: DISTYP on deck line 2, field 4, columns 25-32:\n   file card \"VECFILE%\" is not defined"},
         {"the polynomial file", {card({"DISTYP", "NO", "NONE", "NONE", "BOTH"})},
-         " **Error: DISTYP on deck line 2, field 5, columns 33-40: file card \"DPFILE%\" is\n"},
+         " **Error: DISTYP on deck line 2, field 5, columns 33-40:\n   file card \"DPFILE%\" is not defined"},
         {"the polynomial cards alone need no file", {card({"DISTYP", "NO", "NONE", "NONE", "DATA"})}, ""},
         {"the actuator results", {kCaseCardsNastran, card({"SOL", "ACT"}), card({"ACTTYP", "NO", "RANGES"})},
-         " **Error: ACTTYP on deck line 4, field 3, columns 17-24: file card \"AFFILE%\" is\n"},
+         " **Error: ACTTYP on deck line 4, field 3, columns 17-24:\n   file card \"AFFILE%\" is not defined"},
         {"the actuator polynomial file", {card({"SOL", "ACT"}), card({"ACTTYP", "NO", "NONE", "NONE", "FILE"}), "APFILE% a.txt"}, ""},
         {"the constraint file", {card({"SOL", "ACT"}), card({"ACEPRM", "BOTH"})},
-         " **Error: ACEPRM on deck line 3, field 2, columns 9-16: file card \"ACEFILE%\" is\n"},
+         " **Error: ACEPRM on deck line 3, field 2, columns 9-16:\n   file card \"ACEFILE%\" is not defined"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,7 +88,7 @@ TEST_F(CaseCardRefs, TheSurfacesOfThePolynomialInputsAreDefined)
     EXPECT_EQ(ctx.cardcounts.inputerror, 0) << warned();
     // With the source off, a warning.
     ASSERT_EQ(run({card({"DHINP", "1", "7"}), card({"", "0", "0"}), asmline("map.int"), s1}), 0);
-    EXPECT_NE(warned().find(" **Warning: DHINP on deck line 1, field 3, columns 17-24: surface 7 is not\n   defined\n"
+    EXPECT_NE(warned().find(" **Warning: DHINP on deck line 1, field 3, columns 17-24:\n   surface 7 is not defined\n"
                             "   no SURFACE, SEGMENT or DATUMS card has that id; the run does not use it\n"),
               std::string::npos)
         << warned();

@@ -239,12 +239,13 @@ TEST_F(FitChecks, LensSurfacesBecomeSlots)
     EXPECT_EQ(ctx.opdopt.need3dp, 0);
 }
 
-TEST_F(FitChecks, LensNamingAMissingSurface)
+// A lens surface that no slot carries takes slot 0; the LENS card's reference rows judge the
+// SID the card gives (the lens cards' tests: LensChecks.ThePathsOfALensNeedItsTwoSurfaces).
+TEST_F(FitChecks, LensNamingAMissingSurfaceTakesNoSlot)
 {
     ASSERT_EQ(run({card({"SURFACE", "10", "A"})}, [](RunContext& r) { lens(r, 4, 1, 10, 99); }), 0);
-    EXPECT_EQ(ctx.cardcounts.inputerror, 1);
+    EXPECT_EQ(ctx.lenstab.sid1[1], 1);
     EXPECT_EQ(ctx.lenstab.sid2[1], 0);
-    EXPECT_TRUE(hasrun(warnings(), {"  ", " **Warning: LENS surface NOT found", "   Lens ID=       4  Surface ID=      99"}));
 }
 
 TEST_F(FitChecks, GrazingIncidenceSurfaces)

@@ -1,5 +1,6 @@
 // Option checks on what the deck's names must name: the job name of OUTNAME%, the elements
-// of each lens, the damping table and the variables of the Monte Carlo constraints. A name
+// of each lens (checked once the whole deck is read, deck/cards_lens.cpp), the damping table
+// and the variables of the Monte Carlo constraints. A name
 // the run uses and nothing defines is an input error that names the card, the field and
 // the id (the job name stops at once); a name the run does not use passes or is warned.
 #include <gtest/gtest.h>
@@ -40,15 +41,15 @@ TEST_F(RefChecks, EveryLensOfAPathRunHasItsElements)
         std::string error;  // the first line of the error, empty when the deck passes
     };
     const std::string s1 = card({"SURFACE", "1", "A"}), s2 = card({"SURFACE", "2", "B"});
-    const std::string noranges = " **Error: LENS 7 selects no element: no LENDEF card gives its id ranges";
+    const std::string noranges = " **Error: LENS on deck line 5, field 4, columns 25-32: PROP selects no element";
     const std::vector<Case> cases = {
         {"PROP with its range", {card({"SOL", "DNDT"}), s1, s2, card({"LENS", "7", "L", "PROP", "1", "2"}), card({"LENDEF", "7", "5"})}, ""},
         {"PROP without LENDEF", {card({"SOL", "DNDT"}), s1, s2, card({"LENS", "7", "L", "PROP", "1", "2"})}, noranges},
         {"a LENDEF of another lens", {card({"SOL", "BIRE"}), s1, s2, card({"LENS", "7", "L", "ELEM", "1", "2"}), card({"LENDEF", "8", "5"})},
-         noranges},
+         " **Error: LENS on deck line 5, field 4, columns 25-32: ELEM selects no element"},
         {"NODE inside a box", {card({"SOL", "AERO"}), s1, s2, card({"LENS", "7", "L", "NODE", "1", "2"}), card({"LENBND", "7", "-1.", "1."})}, ""},
         {"NAME without LENDEF1", {card({"SOL", "DNDS"}), s1, s2, card({"LENS", "7", "L", "NAME", "1", "2"})},
-         " **Error: LENS 7 selects no element: no LENDEF1 card names its component"},
+         " **Error: LENS on deck line 5, field 4, columns 25-32: NAME selects no element"},
         {"NAME with its component", {card({"SOL", "DNDS"}), s1, s2, card({"LENS", "7", "L", "NAME", "1", "2"}), card({"LENDEF1", "7"}), "%       GLASS"}, ""},
         {"a meshed lens", {card({"SOL", "DNDT"}), s1, s2, card({"LENS", "7", "L", "MESH", "1", "2"})}, ""},
         {"a lens of heat loads", {card({"SOL", "COMP3D"}), s1, s2, card({"LENS", "7", "L", "PROP", "1", "2"}), card({"QMAP3D", "1"})}, noranges},
@@ -96,15 +97,15 @@ TEST_F(RefChecks, MonteCarloConstraintsNameTheirVariables)
                                            card({"MCVAR", "1", "A", "0.", "1.", "UNIF", "1.", "2", "FEA"}),
                                            card({"MCCON", "4", "", "1."}), card({"", "1", "1.", "6", "2."})};
     ASSERT_EQ(run(deck), 0);
-    EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Error: MCCON on deck line 6, line 2 field 4, columns 25-32: variable 6 is not",
-                                                    "   defined", "   no MCVAR card gives that MCVID; the term would constrain nothing"}));
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Error: MCCON on deck line 6, line 2 field 4, columns 25-32:",
+                                                    "   variable 6 is not defined", "   no MCVAR card gives that MCVID; the term would constrain nothing"}));
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     // With the constraints switched off by the continuation line of MONTE, a warning.
     std::vector<std::string> off = deck;
     off.insert(off.begin() + 3, card({"", "NO"}));
     ASSERT_EQ(run(off), 0);
-    EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Warning: MCCON on deck line 7, line 2 field 4, columns 25-32: variable 6 is",
-                                                    "   not defined", "   no MCVAR card gives that MCVID; the run does not use it"}))
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"  ", " **Warning: MCCON on deck line 7, line 2 field 4, columns 25-32:",
+                                                    "   variable 6 is not defined", "   no MCVAR card gives that MCVID; the run does not use it"}))
         << ::testing::PrintToString(warnings());
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);
 }

@@ -5,6 +5,8 @@
 // dispatch, which counts it. Either shows in the counts below.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "deckrun.hpp"
 
 namespace marvex {
@@ -25,6 +27,24 @@ std::string sweepcasesoptics_star(std::initializer_list<std::string_view> fields
     return line;
 }
 
+// The text without the warnings of cards the run's solution type does not read (each a
+// block after a blank line: " **Warning: <card> card on deck line <n> has no effect: ...").
+std::string sweepcasesoptics_withoutunread(const std::string& text)
+{
+    std::string out, block;
+    std::stringstream in(text);
+    auto flush = [&] {
+        if (block.find(" has no effect: SOL ") == std::string::npos) out += block;
+        block.clear();
+    };
+    for (std::string l; std::getline(in, l);) {
+        if (l.find_first_not_of(' ') == std::string::npos) flush();
+        block += l + "\n";
+    }
+    flush();
+    return out;
+}
+
 std::vector<SweepcasesopticsGroup> sweepcasesoptics_everycard()
 {
     const std::string name = "%       some/file.txt";
@@ -32,11 +52,13 @@ std::vector<SweepcasesopticsGroup> sweepcasesoptics_everycard()
         // definitions the companion cards refer to
         {card({"SURFACE", "12", "M1"})},
         {card({"MAT", "5", "GLASS", "ISO", "ISO", "ISO", "ISO", "ISO"})},
-        {lcard({"MAT*", "6", "CRYSTAL", "PRINC", "ORTHO"}), sweepcasesoptics_star({"ISO", "ISO", "ISO"})},
+        {lcard({"MAT*", "6", "CRYSTAL", "PRINC", "ORTHO"}), sweepcasesoptics_star({"NONE", "NONE", "NONE"})},
         {card({"MAT", "7", "C2", "", "CUBIC2"})},
         {card({"MAT", "8", "T4", "", "TRICL"})},
         {card({"LENS", "3", "L1", "PROP", "12", "12"}), card({"", "0.2"})},
         {lcard({"LENS*", "4", "L2", "MESH", "12"}), sweepcasesoptics_star({"12", "10", "20.", "0.1"}), sweepcasesoptics_star({"0.3"})},
+        {card({"LENS", "5", "L3", "NAME", "12", "12"})},
+        {card({"LENS", "6", "L4", "NODE", "12", "12"})},
         // heat-load maps
         {card({"QMAP2D", "1", "12", "", "", "0.5"}), card({"", "ZEMAX", "PNG", "1", "2", "CURV"}), name},
         {lcard({"QMAP2D*", "1", "12"}), lcard({"", "0.5"}), lcard({"", "CODEV"}), lcard({"", "FLAT"}), name},
@@ -45,7 +67,8 @@ std::vector<SweepcasesopticsGroup> sweepcasesoptics_everycard()
         {card({"QMAP3M", "1", "3"}), name},
         {card({"QMAP3DH", "1", "3"}), name, name},
         {lcard({"QMAP3DH*", "1", "3"}), lcard({"", "1."}), name},
-        {card({"VOX3D", "1", "3"}), card({"", "10"}), card({"", "10"}), card({"", "10"}), name},
+        {card({"VOX3D", "1", "3", "", "", "FRED", "CELL"}), card({"", "10", "0.", "1."}), card({"", "10", "0.", "1."}),
+         card({"", "10", "0.", "1."}), name},
         {card({"COMPDAT", "1."})},
         {lcard({"COMPDAT*", "1."}), lcard({"", "5."})},
         {card({"APERSCL", "1."})},
@@ -80,10 +103,10 @@ std::vector<SweepcasesopticsGroup> sweepcasesoptics_everycard()
         {card({"LENDEF", "3", "100", "200"}), asmline("ASM A"), asmline("ASM B")},
         {lcard({"LENDEF*", "3", "300"})},
         {lcard({"LENDEF *", "3", "400"})},
-        {card({"LENDEF1", "3"}), asmline("COMPONENT"), asmline("ASM A")},
-        {lcard({"LENDEF1*", "3"}), asmline("COMPONENT")},
-        {card({"LENBND", "3", "-1.", "1.", "-1.", "1.", "-1.", "1.", "0"})},
-        {lcard({"LENBND*", "3", "-1.", "1.", "-1."}), sweepcasesoptics_star({"1.", "-1.", "1.", "0"})},
+        {card({"LENDEF1", "5"}), asmline("COMPONENT"), asmline("ASM A")},
+        {lcard({"LENDEF1*", "5"}), asmline("COMPONENT")},
+        {card({"LENBND", "6", "-1.", "1.", "-1.", "1.", "-1.", "1.", "0"})},
+        {lcard({"LENBND*", "6", "-1.", "1.", "-1."}), sweepcasesoptics_star({"1.", "-1.", "1.", "0"})},
         {card({"LENMESH", "4", "ELLI", "1000", "4", "6", "3", "2."}), card({"", "3."})},
         {lcard({"LENMESH*", "4", "POLARQR", "1000", "4"}), sweepcasesoptics_star({"6", "3", "2.", ""}), sweepcasesoptics_star({"3.", "3."})},
         {card({"LENXO", "3", "1"})},
@@ -194,7 +217,10 @@ TEST(EveryCard, NoLineTakenByTheWrongCardNoneLeftOver)
     }
     DeckRun run(deck);
     ASSERT_EQ(run.status, 0) << run.screen;
-    EXPECT_EQ(run.screen.find("**Warning"), std::string::npos) << run.screen;
+    // The deck holds the cards of every solution type: those its type does not read are
+    // warned of, and nothing else is.
+    const std::string warned = sweepcasesoptics_withoutunread(run.screen);
+    EXPECT_EQ(warned.find("**Warning"), std::string::npos) << warned;
     const RunContext& c = run.ctx;
     ASSERT_EQ(c.cardcounts.dfcase, sentinel);
     for (int k = 1; k <= sentinel; ++k) EXPECT_EQ(c.dfcase.lo[static_cast<std::size_t>(k)], k) << "sentinel " << k;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "deck/reader.hpp"
+#include "deck/resolverefs.hpp"
 #include "../support/runbinary.hpp"
 #include "../support/tempdir.hpp"
 #include "../support/textfiles.hpp"
@@ -124,7 +125,7 @@ TEST(DeckRangesEndToEnd, RangesThatSelectNoCaseAreWarnedWithTheirCardAndLine)
         const ExampleRun run = runexample(c.ex, {appended(c.added)});
         EXPECT_EQ(run.status, 0) << run.screen;
         const std::string card = c.added.back().substr(0, c.added.back().find(' '));
-        std::vector<std::string> lines = wraplines(" **Warning: " + card + " on deck line " +
+        std::vector<std::string> lines = reflines(" **Warning: " + card + " on deck line " +
                                                    std::to_string(run.lineof(c.added.back())) +
                                                    ", field 2, columns 9-16: " + c.what2 + " is not defined");
         lines.push_back(c.second);
@@ -200,7 +201,7 @@ TEST(DeckRangesEndToEnd, AListOfRangesThatSelectsNothingStopsNamingThemAll)
     const std::string line = std::to_string(run.lineof("DVCASE  7       8"));
     std::string stop;
     for (const std::string& l :
-         wraplines(" **Error: DVCASE on deck line " + line + ", field 2, columns 9-16: a vector in 7 to 8 is not defined"))
+         reflines(" **Error: DVCASE on deck line " + line + ", field 2, columns 9-16: a vector in 7 to 8 is not defined"))
         stop += l + "\n";
     EXPECT_TRUE(has(run.screen, stop + "   the vector file has no such vector;\n"
                                        "   no DVCASE range selects a vector of the vector file\n"))
@@ -217,7 +218,7 @@ TEST(DeckRangesEndToEnd, CombinationTermsAndTheCasesOfACombiningRun)
     EXPECT_EQ(bad.status, 1) << bad.screen;
     std::string stop;
     for (const std::string& l :
-         wraplines(" **Error: DLCOMB1 on deck line " + std::to_string(bad.lineof(step)) + ", field 3, columns 17-24: subcase 1 is not defined"))
+         reflines(" **Error: DLCOMB1 on deck line " + std::to_string(bad.lineof(step)) + ", field 3, columns 17-24: subcase 1 is not defined"))
         stop += l + "\n";
     EXPECT_TRUE(has(bad.screen, stop + "   no case of the run has it; the combined case would lack the term\n")) << bad.screen;
 
@@ -230,7 +231,7 @@ TEST(DeckRangesEndToEnd, CombinationTermsAndTheCasesOfACombiningRun)
     EXPECT_EQ(comb.status, 1) << comb.screen;
     // The FEA subcase 3 is read, but no case the run analyses: it combines.
     EXPECT_TRUE(has(comb.screen, " **Error: MCVAR on deck line " + std::to_string(comb.lineof("MCVAR   2       COMA    0.0     1.0     NORM    0.5     3       FEA")) +
-                                     ", field 8, columns 57-64: subcase 3 is not\n"))
+                                     ", field 8, columns 57-64:\n   subcase 3 is not defined"))
         << comb.screen;
     EXPECT_FALSE(has(comb.screen, "MCVAR on deck line " + std::to_string(comb.lineof("MCVAR   1       ASTIG   0.0     1.0     UNIF    1.0     8       COMB"))))
         << comb.screen;
@@ -242,38 +243,40 @@ TEST(DeckRangesEndToEnd, ReferencesTheSolutionTypeDoesNotUseAreWarned)
     struct Case {
         const char* what;
         Example ex;
-        DeckEdit edit;
+        std::string head, line;  // the deck line that begins with `head` becomes `line`
         std::vector<std::string> warning;
     };
     const Case cases[] = {
         {"SURFACE MCID 77 in SOL FIT", kFit,
-         replaced("SURFACE 1", "SURFACE 1       PRIMARY PROP    0                               77"),
+         "SURFACE 1", "SURFACE 1       PRIMARY PROP    0                               77",
          {" **Warning: SURFACE 1, field 8: material system 77 is not defined",
           "   neither the model nor a CORD card gives it; SOL FIT does not use it",
           "   (it stops SOL DNDS and BIRE for a lens entering through the surface,", "   and vector cases of the MCID frame)"}},
         {"SURFACE material 77 in SOL FIT", kFit,
-         replaced("SURFACE 1", "SURFACE 1       PRIMARY PROP    0                       77"),
-         {" **Warning: SURFACE 1, field 7: material 77 is not defined", "   no MAT card gives it; SOL FIT does not use it",
-          "   (it stops a lens entering through the surface, and the line of sight)"}},
+         "SURFACE 1", "SURFACE 1       PRIMARY PROP    0                       77",
+         {" **Warning: SURFACE on deck line @, field 8, columns 57-64:", "   material 77 is not defined",
+          "   no MAT card gives it; the run does not use it"}},
         {"MATN1 table in SOL BIRE", kBire,
-         replaced("MATN1", "MATN1   5       1.5             0.      DATA    LINLIN  12"),
-         {" **Warning: MATN1 5, field 7: table 12 is not defined", "   no TABLE card gives it; SOL BIRE does not use it",
-          "   (it stops SOL DNDT for a lens of material 5)"}},
+         "MATN1", "MATN1   5       1.5             0.      DATA    LINLIN  12",
+         {" **Warning: MATN1 on deck line @, field 8, columns 57-64:", "   table 12 is not defined",
+          "   no TABLE card gives it; SOL BIRE does not use it"}},
         {"MATN1 dispersion formula in SOL BIRE", kBire,
-         replaced("MATN1", "MATN1   5       1.5             0.      DATA    DISP    3"),
-         {" **Warning: MATN1 5, field 7: dispersion formula 3 is not defined",
-          "   no NDSP card gives it; SOL BIRE does not use it", "   (it stops SOL DNDT for a lens of material 5)"}},
+         "MATN1", "MATN1   5       1.5             0.      DATA    DISP    3",
+         {" **Warning: MATN1 on deck line @, field 8, columns 57-64:", "   dispersion formula 3 is not defined",
+          "   no NDSP card gives it; SOL BIRE does not use it"}},
         {"material of an exit surface in SOL DNDT", kDndt,
-         replaced("SURFACE 2", "SURFACE 2       EXIT    PROP    10                      77"),
-         {" **Warning: SURFACE 2, field 7: material 77 is not defined",
-          "   no MAT card gives it; no lens enters through the surface",
-          "   (it stops a lens entering through the surface, and the line of sight)"}},
+         "SURFACE 2", "SURFACE 2       EXIT    PROP    10                      77",
+         {" **Warning: SURFACE on deck line @, field 8, columns 57-64:", "   material 77 is not defined",
+          "   no MAT card gives it; the run does not use it"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ExampleRun run = runexample(c.ex, {c.edit});
+        const ExampleRun run = runexample(c.ex, {replaced(c.head, c.line)});
         EXPECT_EQ(run.status, 0) << run.screen;
-        EXPECT_TRUE(has(run.report, warned(c.warning))) << run.report;
+        std::vector<std::string> warning = c.warning;
+        if (std::size_t at = warning[0].find('@'); at != std::string::npos)
+            warning[0].replace(at, 1, std::to_string(run.lineof(c.line)));
+        EXPECT_TRUE(has(run.report, warned(warning))) << run.report;
     }
 }
 
@@ -282,26 +285,33 @@ TEST(DeckRangesEndToEnd, TheSameReferencesStopTheTypesThatUseThem)
     struct Case {
         const char* what;
         Example ex;
-        DeckEdit edit;
-        std::string stop;  // on the screen, or in the report for an input error
+        std::string head, line;
+        std::vector<std::string> stop;  // on the screen, or in the report for an input error ('@': the line's number)
+        bool warnings = false;          // the stop's lines are an input error's in the WARNINGS section
     };
     const Case cases[] = {
         {"MCID of a lens entrance in SOL DNDS", kDnds,
-         replaced("SURFACE 1", "SURFACE 1       ENTRANCEPROP    0                       5       77"),
-         "***material coord sys NOT found          77"},
-        {"MATN1 table in SOL DNDT", kDndt, replaced("MATN1", "MATN1   5       1.5             0.      DATA    LINLIN  12"),
-         "**Table data NOT Found Table=          12"},
+         "SURFACE 1", "SURFACE 1       ENTRANCEPROP    0                       5       77",
+         {"***material coord sys NOT found          77"}},
+        {"MATN1 table in SOL DNDT", kDndt, "MATN1", "MATN1   5       1.5             0.      DATA    LINLIN  12",
+         {" **Error: MATN1 on deck line @, field 8, columns 57-64: table 12 is not defined",
+          "   no TABLE card gives it;", "   the LINLIN model reads the index against wavelength from it"},
+         true},
         {"material of a surface the line of sight traces", kLos,
-         replaced("SURFACE 1", "SURFACE 1       FOLD    PROP    1                       77"),
-         warned({" **Error: SURFACE 1, field 7: material 77 is not defined",
-                 "   no MAT card gives it; the ray trace of the line of sight takes the index", "   after the surface from it"})},
+         "SURFACE 1", "SURFACE 1       FOLD    PROP    1                       77",
+         {" **Error: SURFACE on deck line @, field 8, columns 57-64:", "   material 77 is not defined",
+          "   no MAT card gives it; the index after the surface in the line of sight"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ExampleRun run = runexample(c.ex, {c.edit});
+        const ExampleRun run = runexample(c.ex, {replaced(c.head, c.line)});
         EXPECT_EQ(run.status, 1) << run.screen;
-        EXPECT_TRUE(has(run.screen, c.stop) || has(run.report, c.stop)) << run.screen << run.report;
-        EXPECT_FALSE(has(run.report, "is not defined") && !has(c.stop, "is not defined")) << run.report;
+        std::vector<std::string> lines = c.stop;
+        if (std::size_t at = lines[0].find('@'); at != std::string::npos) lines[0].replace(at, 1, std::to_string(run.lineof(c.line)));
+        const std::string stop = c.warnings ? warned(lines) : lines[0];
+        EXPECT_TRUE(has(run.screen, stop) || has(run.report, stop)) << run.screen << run.report;
+        EXPECT_FALSE(has(run.report, "is not defined") && !has(stop, "is not defined")) << run.report;
     }
 }
 

@@ -98,28 +98,28 @@ TEST(DeckReferences, EveryNameThatNamesNothingStopsOrIsWarned)
         // Monte Carlo references.
         {"an MCVAR case no source gives", "montecarlo", "mirror.dat",
          {{mcvar2, "MCVAR   2       COMA    0.0     1.0     NORM    0.5     43      FEA"}}, 1, W::Screen,
-         " **Error: MCVAR on deck line 23, field 8, columns 57-64: subcase 43 is not\n   defined\n"
+         " **Error: MCVAR on deck line 23, field 8, columns 57-64:\n   subcase 43 is not defined\n"
          "   no case of the run has it;\n   the variable would be left out of every trial (field 9 gives the case's kind)\n"},
         {"an MCVAR case the results file does not hold", "montecarlo", "mirror.dat", {}, 1, W::Screen,
-         " **Error: MCVAR on deck line 23, field 8, columns 57-64: subcase 3 is not\n", "mirror.pch", "$TITLE   = COMA"},
+         " **Error: MCVAR on deck line 23, field 8, columns 57-64:\n   subcase 3 is not defined", "mirror.pch", "$TITLE   = COMA"},
         {"an MCVAR vector case", "montecarlo", "mirror.dat",
          {{mcvar2, "MCVAR   2       COMA    0.0     1.0     NORM    0.5     3       VEC"}}, 1, W::Screen,
-         " **Error: MCVAR on deck line 23, field 8, columns 57-64: subcase 3 is not\n"},
+         " **Error: MCVAR on deck line 23, field 8, columns 57-64:\n   subcase 3 is not defined"},
         {"an MCVAR polynomial case", "montecarlo", "mirror.dat",
          {{mcvar2, "MCVAR   2       COMA    0.0     1.0     NORM    0.5     3       POL"}}, 1, W::Screen,
-         " **Error: MCVAR on deck line 23, field 8, columns 57-64: subcase 3 is not\n"},
+         " **Error: MCVAR on deck line 23, field 8, columns 57-64:\n   subcase 3 is not defined"},
         {"an MCVAR combination case", "montecarlo", "mirror.dat",
          {{mcvar2, "MCVAR   2       COMA    0.0     1.0     NORM    0.5     3       COMB"}}, 1, W::Screen,
-         " **Error: MCVAR on deck line 23, field 8, columns 57-64: subcase 3 is not\n"},
+         " **Error: MCVAR on deck line 23, field 8, columns 57-64:\n   subcase 3 is not defined"},
         {"an MCVAR actuator case in a fitting run", "montecarlo", "mirror.dat",
          {{mcvar2, "MCVAR   2       COMA    0.0     1.0     NORM    0.5     3       FEAACT"}}, 0, W::Report,
-         " **Warning: MCVAR on deck line 23, field 8, columns 57-64: subcase 3 is not"},
+         " **Warning: MCVAR on deck line 23, field 8, columns 57-64:"},
         {"a MONTE nominal case that names nothing", "montecarlo", "mirror.dat",
          {{"MONTE   YES", "MONTE   YES     200     7       FEA             YES     NO      YES"}}, 1, W::Screen,
-         " **Error: MONTE on deck line 18, field 4, columns 25-32: subcase 7 is not\n   defined\n"},
+         " **Error: MONTE on deck line 18, field 4, columns 25-32:\n   subcase 7 is not defined\n"},
         {"an MCCON term on no variable", "montecarlo", "mirror.dat",
          {{"", "MCCON   1               1."}, {"", "        1       1.      5       1."}}, 1, W::Report,
-         " **Error: MCCON on deck line 25, line 2 field 4, columns 25-32: variable 5 is"},
+         " **Error: MCCON on deck line 25, line 2 field 4, columns 25-32:"},
         // Forces, tables, sets and terms.
         {"a force at a grid the model lacks", "harm", "harm.dat",
          {{"VECTOR  5", "VECTOR  5       9999    0.      0.      1."}}, 1, W::Screen,
@@ -134,12 +134,12 @@ TEST(DeckReferences, EveryNameThatNamesNothingStopsOrIsWarned)
          1, W::Report, " **Error: DATSUR on deck line 21, field 2: surface 7 is not defined"},
         {"an ACEQN term on no actuator case", "act", "dm.dat",
          {{"", aceprm}, {"", aceqn}, {"", "        99              1.0     FEA"}}, 1, W::Screen,
-         " **Error: ACEQN on deck line 22, line 2 field 2, columns 9-16: subcase 99 is not\n   defined\n"
+         " **Error: ACEQN on deck line 22, line 2 field 2, columns 9-16:\n   subcase 99 is not defined\n"
          "   no actuator case of the run has it; the term would constrain nothing\n"},
         {"an ACEQN term of the wrong source", "act", "dm.dat",
          {{"", aceprm}, {"", aceqn}, {"", "        101     107     1.0     VEC"}}, 1, W::Screen,
-         " **Error: ACEQN on deck line 22, line 2 field 2, columns 9-16: a subcase in 101\n"
-         "   to 107 is not defined\n"},
+         " **Error: ACEQN on deck line 22, line 2 field 2, columns 9-16:\n"
+         "   a subcase in 101 to 107 is not defined\n"},
         {"a dragged system no system defines", "slump", "slump.dat",
          {{"SLUMP   1", "SLUMP   1       USEZ                            YES     77"}}, 1, W::Screen,
          "     **Error: SLUMP 1, field 7: dragged coordinate system 77 is not defined\n"},
@@ -198,8 +198,11 @@ TEST(DeckReferences, ALensWhoseLendefIsIgnoredStopsBeforeItsPaths)
     EXPECT_EQ(r.screen.find("integ pnts NOT found"), std::string::npos) << r.screen;
     const std::string rep = readfile(dir.path / "slab.fit");
     EXPECT_NE(rep.find(" **Warning: LENDEF card on deck line 28 ignored:"), std::string::npos) << rep;
-    EXPECT_NE(rep.find("   no lens 9 is defined in the deck."), std::string::npos) << rep;
-    EXPECT_NE(rep.find(" **Error: LENS 1 selects no element: no LENDEF card gives its id ranges"), std::string::npos) << rep;
+    EXPECT_NE(rep.find("   no lens 9 is defined in the deck "), std::string::npos) << rep;
+    EXPECT_NE(rep.find(" **Error: LENS on deck line 27, field 4, columns 25-32: PROP selects no element \n"
+                       "   no LENDEF card gives lens 1 its id ranges "),
+              std::string::npos)
+        << rep;
 }
 
 }  // namespace

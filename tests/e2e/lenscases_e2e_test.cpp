@@ -59,7 +59,7 @@ std::vector<std::string> lenscasese2e_deck(const std::string& sol, const std::ve
                                   card({"DIAGPRT", "STD"}),
                                   card({"SURFACE", "1", "FACE", "PROP", "0"}),
                                   card({"SURDEF", "1", "1"}),
-                                  card({"LENS", "1", "LENS1", "PROP", "1"}),
+                                  card({"LENS", "1", "LENS1", "PROP", "1", "1"}),
                                   card({"LENDEF", "1", "2"})};
     d.insert(d.end(), more.begin(), more.end());
     return d;
@@ -135,17 +135,16 @@ TEST(LensCasesEndToEnd, StressesOfHexaAndTetraBlocks)
     writelines(dir.path / "lens.dat", lenscasese2e_deck("DNDS", {card({"DISTYP", "NO", "ALL"})}));
     auto run = runbinary(dir.path, {"lens.dat"});
     const std::string rep = readfile(dir.path / "lens.fit");
-    EXPECT_EQ(run.status, 1) << run.screen << rep;  // read, then the lens has no exit surface to integrate to
-    EXPECT_NE(run.screen.find(" **Error: lens without its entrance and exit surface"), std::string::npos) << run.screen;
+    EXPECT_EQ(run.status, 1) << run.screen << rep;  // read, then the lens has no material to integrate through
+    EXPECT_NE(run.screen.find(" **Error: NO material found for lens"), std::string::npos) << run.screen;
     EXPECT_NE(rep.find("  # FEA Disturbance case=        1\n"), std::string::npos) << rep;
     EXPECT_NE(run.screen.find("   Begin Read of Stresses"), std::string::npos) << run.screen;
     EXPECT_NE(run.screen.find("   Begin Read of Dist Subcase     =       1 Type=  39"), std::string::npos) << run.screen;
 }
 
-// Every path-integration solution stops with status 1 after its cases are read: the
-// DNDT lens here has no material, and the DNDS, BIRE and DNDE lens has no exit surface
-// to integrate to. AERO takes its densities from converted CFD models
-// only, so a NASTRAN lens has no case for it.
+// Every path-integration solution stops with status 1 after its cases are read: the lens
+// here has no material. AERO takes its densities from converted CFD models only, so a
+// NASTRAN lens has no case for it.
 TEST(LensCasesEndToEnd, PathIntegrationSolutionsDoNotEndAsIfTheyHadRun)
 {
     std::vector<std::string> temps = {"$TITLE   =HOT", "$SUBTITLE=", "$LABEL   =", "$TEMPERATURE", "$REAL OUTPUT",
@@ -157,9 +156,9 @@ TEST(LensCasesEndToEnd, PathIntegrationSolutionsDoNotEndAsIfTheyHadRun)
         const char* says;
     } cases[] = {
         {"DNDT", temps, " **Error: no material found for a lens"},
-        {"DNDS", elementpunch("$ELEMENT STRESSES"), " **Error: lens without its entrance and exit surface"},
-        {"BIRE", elementpunch("$ELEMENT STRESSES"), " **Error: lens without its entrance and exit surface"},
-        {"DNDE", elementpunch("$ELEMENT STRAINS"), " **Error: lens without its entrance and exit surface"},
+        {"DNDS", elementpunch("$ELEMENT STRESSES"), " **Error: NO material found for lens"},
+        {"BIRE", elementpunch("$ELEMENT STRESSES"), " **Error: NO material found for lens"},
+        {"DNDE", elementpunch("$ELEMENT STRAINS"), " **Error: NO material found for lens"},
         {"AERO", temps, "**Error: NO Disturbances found, can NOT continue"},
     };
     for (const Case& c : cases) {

@@ -33,7 +33,7 @@ struct Vox3dCase {
     bool exact = true;
     double pin = 0.0;
     int nnear = 0, nzero = 0;
-    std::string message;  // on the screen of a stopped run
+    std::string message;  // on the screen or in the report of a stopped run
 };
 
 // Grid id of the lens grid at (x, y, z).
@@ -100,18 +100,27 @@ TEST(Vox3dRun, VoxelPowerReachesTheLensNodes)
         {"ELEM centre outside the lens", "FRED", "ELEM", "0", "1.", "1.", {1, 1, 1}, {2.0, 2.0, 2.0}, {3.0, 3.0, 3.0},
          {"5."}, 0, {}, false, 5.0, 1, 0, ""},
         {"CODEV voxel file", "CODEV", "CELL", "0", "1.", "1.", {1, 1, 1}, {0.0, 0.0, 0.0}, {1.0, 1.0, 1.0},
-         {"1."}, 1, {}, true, 0.0, 0, 0, "VOX3D entry 1 (load id 12, lens id 1): only FRED voxel files are read;"},
+         {"1."}, 1, {}, true, 0.0, 0, 0, "field 6, columns 41-48: CODEV"},
+        // A blank method, or a word that is neither, spread nothing and ended with status 0.
+        {"blank method", "FRED", "", "0", "1.", "1.", {1, 1, 1}, {0.0, 0.0, 0.0}, {1.0, 1.0, 1.0},
+         {"1."}, 1, {}, true, 0.0, 0, 0, "field 7, columns 49-56: no method"},
+        {"neither CELL nor ELEM", "FRED", "NODE", "0", "1.", "1.", {1, 1, 1}, {0.0, 0.0, 0.0}, {1.0, 1.0, 1.0},
+         {"1."}, 1, {}, true, 0.0, 0, 0, "the field takes CELL or ELEM"},
+        {"no voxel along y", "FRED", "CELL", "0", "1.", "1.", {1, 0, 1}, {0.0, 0.0, 0.0}, {1.0, 1.0, 1.0},
+         {"1."}, 1, {}, true, 0.0, 0, 0, "takes 1 or more voxels (here y)"},
+        {"power scale 0", "FRED", "CELL", "0", "1.", "0.", {1, 1, 1}, {0.0, 0.0, 0.0}, {1.0, 1.0, 1.0},
+         {"1."}, 1, {}, true, 0.0, 0, 0, "field 5, columns 33-40: scale 0"},
         {"short voxel file", "FRED", "CELL", "0", "1.", "1.", {2, 1, 2}, {0.0, 0.0, 0.0}, {1.0, 1.0, 1.0},
          {"1. 2."}, 1, {}, true, 0.0, 0, 0, "vox.txt ends after line 1 before its 4 values are read"},
         {"no extent", "FRED", "CELL", "0", "1.", "1.", {1, 1, 1}, {0.0, 0.0, 1.0}, {1.0, 1.0, 1.0},
-         {"1."}, 1, {}, true, 0.0, 0, 0, "the voxel grid has no extent along z (start = end)"},
+         {"1."}, 1, {}, true, 0.0, 0, 0, "along z the end (scaled by field 4) equals the start"},
     };
     for (const Vox3dCase& c : cases) {
         SCOPED_TRACE(c.what);
         const Vox3dRun r = vox3de2e_run(c);
         ASSERT_EQ(r.run.status, c.status) << r.run.screen << r.rep;
         if (c.status != 0) {
-            EXPECT_NE(r.run.screen.find(c.message), std::string::npos) << r.run.screen;
+            EXPECT_NE((r.run.screen + r.rep).find(c.message), std::string::npos) << r.run.screen << r.rep;
             continue;
         }
         const double pin = lensdeck_after(r.rep, "  Total VOX  Input  Load        =");

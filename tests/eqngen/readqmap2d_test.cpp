@@ -234,21 +234,6 @@ TEST(ReadQmap2d, GridsWithoutLoadAreLeftOutWhileTheHeaderCountsEveryNode)
     for (const auto& [g, v] : rows) EXPECT_NE(v, 0.0) << g;
 }
 
-TEST(ReadQmap2d, UnknownSurfaceWarnsAndWritesNoFiles)
-{
-    Qmap2dRun r;
-    r.entry({.sid = 999}, r.input("m.txt", qmap2dtest_plain(0.0, 10.0, 0.0, 10.0, 2, 2)));
-    r.entry({.sid = 7}, r.input("m.txt", qmap2dtest_plain(0.0, 10.0, 0.0, 10.0, 2, 2)));
-    r.run();
-    EXPECT_FALSE(fs::exists(r.stem(1) + ".bdf"));
-    EXPECT_FALSE(fs::exists(r.stem(1) + ".nod"));
-    EXPECT_TRUE(fs::exists(r.stem(2) + ".bdf"));
-    r.ctx.io.rewind(r.ctx.units.warn);
-    Qmap2dLines warn;
-    for (std::string l; r.ctx.io.read(r.ctx.units.warn, l);) warn.push_back(l);
-    EXPECT_EQ(warn, (Qmap2dLines{"", "  ***QMAP2 sid =     999 NOT found"}));
-}
-
 TEST(ReadQmap2d, ZeroAbsorptivityWritesEmptyFilesAndAWarning)
 {
     Qmap2dRun r;

@@ -404,7 +404,8 @@ TEST(OpticalMaterial, MaterialIdMinusOneAndUnknownMaterial)
     EXPECT_NE(screen.find("First surface SID=      11   MID=       8"), std::string::npos) << screen;
 }
 
-// Bad material data stops at every print level, with its lines on the screen.
+// Bad material data stops at every print level, with its lines on the screen. (A formula
+// or set that the deck does not give stops the run at the deck: the material cards' tests.)
 TEST(OpticalMaterial, BadMaterialDataStops)
 {
     struct Case {
@@ -433,18 +434,6 @@ TEST(OpticalMaterial, BadMaterialDataStops)
              r.ctx.matprop.medtid = 44;
          },
          "**Table data NOT Found Table=          44"},
-        {"Schott set missing",
-         [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = TableForm::Sellm;
-             r.ctx.matprop.totabid[1] = 5;
-         },
-         "SELLMEIER ID NOT found =           5"},
-        {"dn/dT dispersion set missing",
-         [](OpticmatRun& r) {
-             r.ctx.matprop.totabty[1] = TableForm::Disp;
-             r.ctx.matprop.totabid[1] = 6;
-         },
-         "DISPER ID NOT found =           6"},
         {"Schott lambdaTK at the wavelength",
          [](OpticmatRun& r) {
              r.ctx.matprop.totabty[1] = TableForm::Sellm;
@@ -472,12 +461,6 @@ TEST(OpticalMaterial, BadMaterialDataStops)
              r.ctx.ndsp.a[1] = {-1.0, 0, 0, 0, 0, 0, 0, 0};
          },
          "DISPER formula gives no real index"},
-        {"Sellmeier index set missing",
-         [](OpticmatRun& r) {
-             r.ctx.matprop.nmodel[1] = TableForm::Sellm;
-             r.ctx.matprop.nmodelid[1] = 2;
-         },
-         "SELLMN ID NOT found =           2"},
         {"medium Sellmeier dn/dT",
          [](OpticmatRun& r) {
              r.medium(1.0, 20.0, 0.0);
