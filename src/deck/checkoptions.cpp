@@ -13,6 +13,7 @@
 #include "deck/checkoptions_steps.hpp"
 #include "deck/checkrefs.hpp"
 #include "deck/paramtab.hpp"
+#include "deck/resolverefs.hpp"
 
 namespace marvex {
 
@@ -44,9 +45,10 @@ void checkoptions(RunContext& ctx)
     statespace(ctx);
     optchecks::syspairs(ctx);
     referencechecks(ctx);
-    forcevectors(ctx);
+    dynamicsvalues(ctx);
     solutionwork(ctx);
     materialreferences(ctx);
+    resolvedeckrefs(ctx);
 }
 
 namespace optchecks {

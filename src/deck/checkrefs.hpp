@@ -1,7 +1,6 @@
 // The option checks on the names a deck gives and what they must name: the job name of
-// OUTNAME%, the elements of each lens, the damping table, and the variables of the Monte
-// Carlo constraints. checkoptions
-// (deck/checkoptions.cpp) runs them; the references that only the deck's end can resolve
+// OUTNAME%, the elements of each lens and the variables of the Monte Carlo constraints.
+// checkoptions (deck/checkoptions.cpp) runs them; the references that only the deck's end can resolve
 // (DATSUR) are checked by endofdeck (deck/enddeck.cpp) through checkdatumrefs.
 //
 // A name the run uses and nothing defines stops the run naming the card, the field and

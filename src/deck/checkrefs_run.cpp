@@ -1,6 +1,5 @@
 // Option checks on what the deck's names must name (see checkrefs.hpp): the job name, the
-// elements of the lenses, the damping table and the variables of the Monte Carlo
-// constraints.
+// elements of the lenses and the variables of the Monte Carlo constraints.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -64,18 +63,6 @@ void lenselements(RunContext& ctx)
     }
 }
 
-void dampingtableref(RunContext& ctx)
-{
-    const DynInp& d = ctx.dyninp;
-    if (!dynamicsol(ctx.runcontrol.soltype) || d.dmpsrc != DampSource::Data) return;
-    if (!tabulated(d.dmpform)) return;
-    for (int e = 1; e <= std::min(ctx.cardcounts.table, static_cast<int>(kMaxBigList)); ++e)
-        if (ctx.tabdata.id[static_cast<std::size_t>(e)] == d.dmptab) return;
-    const std::string t = fmt_i(d.dmptab, 0);
-    refinputerror(ctx, {" **Error: DMPTYP field 3: damping table " + t + " is not defined",
-                        "   no TABLE card gives table " + t + "; every mode would be undamped"});
-}
-
 void mcconvariables(RunContext& ctx)
 {
     const int count = std::min(ctx.cardcounts.mccon, static_cast<int>(kMaxBigList));
@@ -116,7 +103,6 @@ void jobnamegiven(RunContext& ctx)
 void referencechecks(RunContext& ctx)
 {
     lenselements(ctx);
-    dampingtableref(ctx);
     mcconvariables(ctx);
 }
 

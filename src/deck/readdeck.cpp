@@ -251,6 +251,9 @@ void readpasses(DeckReader& r, bool deckfile)
     RunContext& ctx = r.ctx;
     ctx.dfstep.step = StepRule::Default;
     ctx.dfstep.count = 0;
+    // The notes and places are this deck's: a context that reads a deck again starts anew.
+    ctx.deckrefs.notes.clear();
+    ctx.deckplaces.lists.clear();
     r.lines = &ctx.decklines;
     countingpass(r);
     titlepass(r);

@@ -9,6 +9,7 @@
 #include "deck/cardtables.hpp"
 #include "deck/checkoptions_steps.hpp"
 #include "deck/codes.hpp"
+#include "deck/reader.hpp"
 #include "run/runcontext.hpp"
 
 namespace marvex {
@@ -44,10 +45,13 @@ std::vector<std::string> resolverefs_because(const RefNote& note, std::string_vi
     return out;
 }
 
+// Lines of the warnings file hold 80 columns: a longer line (the head of a long card name
+// or id) goes on in the next, as the reader's messages do.
 void resolverefs_warn(RunContext& ctx, const std::vector<std::string>& lines)
 {
     writewarn(ctx, "  ");
-    for (const std::string& l : lines) writewarn(ctx, l);
+    for (const std::string& l : lines)
+        for (const std::string& part : wraplines(l)) writewarn(ctx, part);
 }
 
 }  // namespace
@@ -62,6 +66,9 @@ std::string refwhere(const RefNote& note)
 std::string refwhat(const RefNote& note)
 {
     const RefKindText& t = refkindtext(note.row->kind);
+    // A source word that names a file card (VECFILE) is the card's keyword without its '%'.
+    if (note.row->kind == RefKind::FileCard && !note.name.empty() && note.name.back() != '%')
+        return std::string(t.noun) + " \"" + note.name + "%\"";
     if (!note.name.empty()) return std::string(t.noun) + " \"" + note.name + "\"";
     if (note.first == note.last) return std::string(t.noun) + " " + fmt_i(note.first, 0);
     return "a " + std::string(t.noun) + " in " + fmt_i(note.first, 0) + " to " + fmt_i(note.last, 0);
@@ -176,7 +183,7 @@ bool resolverefs_defined(const ResolverefsDeckIds& d, const RefNote& note)
     case RefKind::Function: return resolverefs_inset(d.functions, note);
     case RefKind::McVar: return resolverefs_inset(d.mcvars, note);
     case RefKind::DeckCord: return resolverefs_inset(d.cords, note);
-    case RefKind::FileCard: return d.filecards.count(note.name) != 0;
+    case RefKind::FileCard: return d.filecards.count(note.name) != 0 || d.filecards.count(note.name + "%") != 0;
     default: return true;  // judged in another phase
     }
 }

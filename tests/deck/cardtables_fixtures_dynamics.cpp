@@ -2,11 +2,68 @@
 // table-driven tests of the deck's tables (see cardtables_fixtures.hpp).
 #include "cardtables_fixtures.hpp"
 
+#include <initializer_list>
+
 namespace marvex::testing {
+
+namespace {
+
+// A small-field card: the keyword in columns 1-8, then fields of 8 columns.
+std::string dynfx_card(std::initializer_list<std::string_view> fields)
+{
+    std::string line;
+    for (std::string_view f : fields) {
+        std::string cell(f);
+        cell.resize(8, ' ');
+        line += cell;
+    }
+    return line;
+}
+
+// A row whose deck is `deck`, its card on line `at` + 1.
+RowFixture dynfx_row(std::string_view card, int line, int field, std::vector<std::string> deck, std::string value = {},
+                     std::size_t at = 0)
+{
+    RowFixture f;
+    f.card = card;
+    f.line = line;
+    f.field = field;
+    f.deck = std::move(deck);
+    f.at = at;
+    f.value = std::move(value);
+    return f;
+}
+
+// An excitation of the DATA force vector 5 with the function `form` of table or function 20.
+std::vector<std::string> dynfx_excitation(std::string_view card, std::string_view form)
+{
+    return {dynfx_card({card, "1", "DATA", "5", "DATA", form, "20", "1.0"}), dynfx_card({"VECTOR", "5", "1", "0.", "0.", "1."}),
+            dynfx_card({"TABLE", "20", "0.", "1."}), dynfx_card({"TABLE", "20", "100.", "1."})};
+}
+
+std::vector<RowFixture> dynfx_dynamics()
+{
+    std::vector<RowFixture> out;
+    for (std::string_view card : {std::string_view("HARMTYP"), std::string_view("TRANTYP")}) {
+        out.push_back(dynfx_row(card, 1, 3, dynfx_excitation(card, "CONST"), "VECFILE"));
+        out.push_back(dynfx_row(card, 1, 4, dynfx_excitation(card, "CONST")));
+        out.push_back(dynfx_row(card, 1, 5, dynfx_excitation(card, "LINLIN"), "TABFILE"));
+        out.push_back(dynfx_row(card, 1, 7, dynfx_excitation(card, "LINLIN")));
+    }
+    out.push_back(dynfx_row("PSDTYP", 1, 2, {dynfx_card({"PSDTYP", "DATA", "LOGLOG", "20"})}, "TABFILE"));
+    for (std::string_view card : {std::string_view("DMPTYP"), std::string_view("DMPTYP1")}) {
+        out.push_back(dynfx_row(card, 1, 2, {dynfx_card({card, "DATA", "LINLIN", "20"})}, "TABFILE"));
+        out.push_back(dynfx_row(card, 1, 4, {dynfx_card({card, "DATA", "LINLIN", "20"})}));
+    }
+    return out;
+}
+
+}  // namespace
 
 std::vector<RowFixture> dynamicsfixtures()
 {
-    return {};
+    std::vector<RowFixture> out = dynfx_dynamics();
+    return out;
 }
 
 }  // namespace marvex::testing

@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
     "actuator",  "aperture", "arrays",     "cord",     "datum",    "dispersion", "distsel",
-    "dynamics",  "eqngen",   "fit",        "forcevec", "genetic",  "heatmap",    "lens",
+    "eqngen",   "fit",        "forcevec", "genetic",  "heatmap",    "lens",
     "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",  "output",
     "param",     "polyinput", "runcontrol", "shape",   "statespace", "surface",  "syswfe",
 };
@@ -405,7 +405,9 @@ void cardtables_deckrow(const RefRow& row, const RowFixture* fx, SolType sol, bo
     const std::int64_t deckline = static_cast<std::int64_t>(d.at) + row.line;
     const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), deckline, value);
     const std::string warned = cardtables_joined(run.warnings());
-    EXPECT_NE(warned.find(e.head + "\n"), std::string::npos) << "want: " << e.head << "\n" << warned;
+    // The warnings file holds 80 columns a line: a longer head goes on in the next line.
+    const std::string head = cardtables_joined(wraplines(e.head));
+    EXPECT_NE(warned.find(head), std::string::npos) << "want: " << head << "\n" << warned;
     if (e.inputerror) {
         EXPECT_EQ(run.ctx.cardcounts.inputerror, 1);
     }
@@ -464,7 +466,9 @@ void cardtables_enginerow(const RefRow& row, const RowFixture& fx, SolType sol, 
     std::stringstream report;
     report << rep.rdbuf();
     const std::string all = screen + report.str();
-    EXPECT_NE(all.find(e.head), std::string::npos) << "want: " << e.head << "\n" << screen;
+    // A warning's head is in lines of 80 columns (the report pads them), a stop's whole.
+    const std::string head = !used || row.miss != RefMiss::Stop ? wraplines(e.head).front() : e.head;
+    EXPECT_NE(all.find(head), std::string::npos) << "want: " << head << "\n" << screen;
     if (used && row.miss == RefMiss::Stop) {
         EXPECT_EQ(status, 1);
     }

@@ -128,7 +128,7 @@ TEST(DeckReferences, EveryNameThatNamesNothingStopsOrIsWarned)
          "   no eigenvector of the results file gives grid 9999\n"
          "   the force of HARMTYP 1 would be 0 there\n"},
         {"a damping table no TABLE defines", "harm", "harm.dat", {{"DMPTYP", "DMPTYP  DATA    LINLIN  7"}}, 1, W::Report,
-         " **Error: DMPTYP field 3: damping table 7 is not defined"},
+         " **Error: DMPTYP on deck line 23, field 4, columns 25-32: table 7 is not defined"},
         {"a datum set no DATUMS defines", "fit", "example.dat", {{"", datum}, {"", datdef}, {"", "DATSUR  3       1"}}, 1,
          W::Report, " **Error: DATSUR on deck line 21, field 1: datum set 3 is not defined"},
         {"a DATSUR surface no SURFACE defines", "fit", "example.dat", {{"", datum}, {"", datdef}, {"", "DATSUR  0       7"}},
