@@ -1,4 +1,4 @@
-// Option checks on the values of the dynamics cards that a run reads: values the card
+// Option checks on the values of the dynamics and force-vector cards that a run reads: values the card
 // pages constrain, and values with which a card would do nothing while the run ends with
 // status 0 (a frequency segment that gives no frequency, time steps that are not taken, a
 // random input of zero, a damping source that gives no damping). Each is judged once the
@@ -11,6 +11,8 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/fortran_format.hpp"
 #include "deck/cardfield.hpp"
@@ -348,6 +350,89 @@ void dynvalues_damping(RunContext& ctx)
                          "after DMPTYP1; the deck names none"});
 }
 
+// VECTOR, VECTOR1: a part without a grid acts at the nodes of the component its name line
+// names; without that line it acts nowhere.
+void dynvalues_vectors(RunContext& ctx)
+{
+    const VecTab& v = ctx.vectab;
+    const int n = std::clamp(ctx.cardcounts.vector, 0, static_cast<int>(kMaxBigList));
+    for (int e = 1; e <= n; ++e) {
+        const auto ue = static_cast<std::size_t>(e);
+        if (v.grid[ue] != 0 || !allblank(v.name[ue])) continue;
+        const DeckPlace* p = placeof(ctx, ctx.cardcounts.vector, e);
+        dynvalues_error(ctx, dynvalues_where(ctx, p, "VECTOR", CardField{"VECTOR", 1, 3}),
+                        "grid 0 without the name line of a component",
+                        {"a part of grid 0 acts at the nodes of the component named on the '%' line after "
+                         "the card; without it the part acts nowhere"});
+    }
+}
+
+// TABLE: the points of a table in ascending x, for the tables the run reads. A table whose
+// x falls gives 0 between its points (or stops the run at the step in that interval).
+void dynvalues_tables(RunContext& ctx)
+{
+    std::unordered_set<std::int64_t> used;
+    for (const RefNote& note : ctx.deckrefs.notes)
+        if (note.row->kind == RefKind::Table && refused(ctx, *note.row) && note.last - note.first < 100000)
+            for (std::int64_t id = note.first; id <= note.last; ++id) used.insert(id);
+    if (used.empty()) return;
+    const TabData& t = ctx.tabdata;
+    const int n = std::clamp(ctx.cardcounts.table, 0, static_cast<int>(kMaxBigList));
+    std::unordered_map<int, int> last;  // table id -> its entry before
+    std::unordered_set<int> told;
+    for (int e = 1; e <= n; ++e) {
+        const auto ue = static_cast<std::size_t>(e);
+        const int id = t.id[ue];
+        auto it = last.find(id);
+        if (it != last.end() && used.count(id) != 0 && told.count(id) == 0 &&
+            t.x[ue] < t.x[static_cast<std::size_t>(it->second)]) {
+            const DeckPlace* p = placeof(ctx, ctx.cardcounts.table, e);
+            const DeckPlace* before = placeof(ctx, ctx.cardcounts.table, it->second);
+            dynvalues_error(ctx, dynvalues_where(ctx, p, "TABLE", CardField{"TABLE", 1, 3}),
+                            "x " + dynvalues_real(t.x[ue]) + " of table " + fmt_i(id, 0) + " lies below the x " +
+                                dynvalues_real(t.x[static_cast<std::size_t>(it->second)]) + " before it" +
+                                (before ? " (deck line " + fmt_i(before->line, 0) + ")" : std::string()),
+                            {"the points of a table stand in ascending x, in card order; between falling points "
+                             "the table would give 0"});
+            told.insert(id);
+        }
+        last[id] = e;
+    }
+}
+
+// TABLED4: its argument is clamped to [X3, X4].
+void dynvalues_tabled4(RunContext& ctx)
+{
+    const TableD4& t = ctx.tabled4;
+    const int n = std::clamp(ctx.cardcounts.tabled4, 0, static_cast<int>(kMaxList));
+    for (int e = 1; e <= n; ++e) {
+        const auto ue = static_cast<std::size_t>(e);
+        if (!(t.x3[ue] > t.x4[ue])) continue;
+        const DeckPlace* p = placeof(ctx, ctx.cardcounts.tabled4, e);
+        dynvalues_error(ctx, dynvalues_where(ctx, p, "TABLED4", CardField{"TABLED4", 1, 5}),
+                        "the lower limit X3 " + dynvalues_real(t.x3[ue]) + " lies above the upper limit X4 " +
+                            dynvalues_real(t.x4[ue]),
+                        {"the argument of the polynomial is clamped to [X3, X4] (field 6 0 or blank: 1.0E20)"});
+    }
+}
+
+// COSINE: a window of time in which the function is not 0.
+void dynvalues_cosine(RunContext& ctx)
+{
+    const CosFun& c = ctx.cosfun;
+    const int n = std::clamp(ctx.cardcounts.cosine, 0, static_cast<int>(kMaxList));
+    for (int e = 1; e <= n; ++e) {
+        const auto ue = static_cast<std::size_t>(e);
+        if (c.tend[ue] > c.tstart[ue]) continue;
+        const DeckPlace* p = placeof(ctx, ctx.cardcounts.cosine, e);
+        dynvalues_error(ctx, dynvalues_where(ctx, p, "COSINE", CardField{"COSINE", 1, 6}),
+                        "the end time " + dynvalues_real(c.tend[ue]) + " is not after the start time " +
+                            dynvalues_real(c.tstart[ue]),
+                        {"the function is 0 outside its window, so the excitation would give no force (a "
+                         "COSINE* card gives the end time on its '*' line)"});
+    }
+}
+
 }  // namespace
 
 void dynamicsvalues(RunContext& ctx)
@@ -361,11 +446,15 @@ void dynamicsvalues(RunContext& ctx)
         dynvalues_freq(ctx);
         dynvalues_freq4(ctx);
         dynvalues_excitations(ctx, true);
+        dynvalues_tabled4(ctx);
     }
     if (sol == SolType::Tran && calc) {
         dynvalues_tstep(ctx);
         dynvalues_excitations(ctx, false);
+        dynvalues_cosine(ctx);
     }
+    if ((harmonic || sol == SolType::Tran) && calc) dynvalues_vectors(ctx);
+    dynvalues_tables(ctx);
     if (sol == SolType::Rand) dynvalues_psd(ctx);
     if (dynamicsol(sol) && calc) dynvalues_damping(ctx);
 }

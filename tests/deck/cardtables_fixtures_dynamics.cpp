@@ -58,11 +58,38 @@ std::vector<RowFixture> dynfx_dynamics()
     return out;
 }
 
+// A row that only the model judges: the engine on a copy of examples/<example>, with the
+// edits that put the card in the deck ('@' for the value).
+RowFixture dynfx_engine(std::string_view card, int line, int field, std::string example, std::string deck,
+                        std::vector<RowEdit> edits, std::string value = {})
+{
+    RowFixture f;
+    f.card = card;
+    f.line = line;
+    f.field = field;
+    f.example = std::move(example);
+    f.exampledeck = std::move(deck);
+    f.edits = std::move(edits);
+    f.value = std::move(value);
+    return f;
+}
+
+std::vector<RowFixture> dynfx_forcevec()
+{
+    // The force of examples/harm acts at grid 1: the grid, or a component of no grid.
+    return {
+        dynfx_engine("VECTOR", 1, 3, "harm", "harm.dat", {{"VECTOR  5", "VECTOR  5       @       0.      0.      1."}}),
+        dynfx_engine("VECTOR", 2, 2, "harm", "harm.dat",
+                     {{"VECTOR  5", "VECTOR  5       0       0.      0.      1.\n%       @"}}, "NOSUCH"),
+    };
+}
+
 }  // namespace
 
 std::vector<RowFixture> dynamicsfixtures()
 {
     std::vector<RowFixture> out = dynfx_dynamics();
+    for (RowFixture& f : dynfx_forcevec()) out.push_back(std::move(f));
     return out;
 }
 

@@ -197,5 +197,39 @@ TEST_F(DynamicsValues, RandomInputAndDamping)
     check(cases);
 }
 
+TEST_F(DynamicsValues, ForceVectorsAndFunctions)
+{
+    const std::string linlin = card({"HARMTYP", "1", "DATA", "5", "", "LINLIN", "20"});
+    const std::vector<DynCase> cases = {
+        {"a table in ascending x", {kDynSolHarm, linlin, kDynVector, kDynFreq, card({"TABLE", "20", "0.", "1."}),
+                                    card({"TABLE", "20", "100.", "1."})},
+         {}},
+        {"a table whose x falls",
+         {kDynSolHarm, linlin, kDynVector, kDynFreq, card({"TABLE", "20", "100.", "1."}), card({"TABLE", "20", "0.", "1."})},
+         {" **Error: TABLE on deck line 6, field 3, columns 17-24: x 0.000E+00 of table 20",
+          "   lies below the x 1.000E+02 before it (deck line 5)"}},
+        // A table no card of the run names is not judged.
+        {"a table no card names", {kDynSolHarm, kDynHarm, kDynVector, kDynFreq, card({"TABLE", "30", "100.", "1."}),
+                                   card({"TABLE", "30", "0.", "1."})},
+         {}},
+        {"TABLED4 with X3 above X4",
+         {kDynSolHarm, kDynHarm, kDynVector, kDynFreq, card({"TABLED4", "22", "0.", "1.", "50.", "10."}), card({"", "1."})},
+         {" **Error: TABLED4 on deck line 5, field 5, columns 33-40: the lower limit X3",
+          "   5.000E+01 lies above the upper limit X4 1.000E+01"}},
+        {"COSINE of no window",
+         {card({"SOL", "TRAN"}), card({"TRANTYP", "1", "DATA", "5", "", "COS", "30"}), kDynVector,
+          card({"TSTEP", "10", "0.01"}), card({"COSINE", "30", "25.", "0.", "0.2", "0.1"})},
+         {" **Error: COSINE on deck line 5, field 6, columns 41-48: the end time 1.000E-01",
+          "   is not after the start time 2.000E-01"}},
+        {"a part of grid 0 without its name line",
+         {kDynSolHarm, kDynHarm, card({"VECTOR", "5", "0", "0.", "0.", "1."}), kDynFreq},
+         {" **Error: VECTOR on deck line 3, field 3, columns 17-24: grid 0 without the name",
+          "   line of a component"}},
+        {"a part of grid 0 with its name line",
+         {kDynSolHarm, kDynHarm, card({"VECTOR", "5", "0", "0.", "0.", "1."}), "%       MOUNT", kDynFreq}, {}},
+    };
+    check(cases);
+}
+
 }  // namespace
 }  // namespace marvex
