@@ -1,7 +1,8 @@
-// Option checks on the values of the dynamics and force-vector cards that a run reads: values the card
-// pages constrain, and values with which a card would do nothing while the run ends with
-// status 0 (a frequency segment that gives no frequency, time steps that are not taken, a
-// random input of zero, a damping source that gives no damping). Each is judged once the
+// Option checks on the values of the dynamics, force-vector and state-space cards that a
+// run reads: values the card pages constrain, and values with which a card would do nothing
+// while the run ends with status 0 (a frequency segment that gives no frequency, time steps
+// that are not taken, a random input of zero, a damping source that gives no damping, a
+// table whose x falls, a state-space node of no degree of freedom). Each is judged once the
 // whole deck is read, in the runs that read the card (a FREQ card in a SOL TRAN deck is
 // left to the warning of a card the solution type does not read), and names the card, its
 // deck line, the field as its page numbers it and the value. They are input errors (the
@@ -433,6 +434,58 @@ void dynvalues_cosine(RunContext& ctx)
     }
 }
 
+// The card line of a list entry noted on a line after its card: the lines between have
+// column 1 blank.
+std::int64_t dynvalues_cardline(const RunContext& ctx, std::int64_t line)
+{
+    auto lineat = [&](std::int64_t l) -> const std::string& { return ctx.decklines[static_cast<std::size_t>(l - 1)]; };
+    while (line > 1 && static_cast<std::size_t>(line) <= ctx.decklines.size() && !lineat(line).empty() &&
+           (lineat(line)[0] == ' ' || lineat(line)[0] == '$' || lineat(line)[0] == '!'))
+        --line;
+    return line;
+}
+
+// SSXNOD, SSXFOR, SSXNOD1, SSXFOR1: the nodes a list of the state space takes give it rows.
+struct DynNodeList {
+    std::string_view card;
+    const SsNodeList& list;
+    const int& count;
+    bool sets;  // SSXNOD1, SSXFOR1: one named set per card
+    std::string_view gives;
+};
+
+void dynvalues_nodelist(RunContext& ctx, const DynNodeList& l)
+{
+    const int n = std::clamp(l.count, 0, static_cast<int>(kMaxList));
+    std::unordered_set<std::int64_t> told;
+    for (int e = 1; e <= n; ++e) {
+        const auto ue = static_cast<std::size_t>(e);
+        const DeckPlace* p = placeof(ctx, l.count, e);
+        const std::int64_t line = p ? dynvalues_cardline(ctx, p->line) : 0;
+        if (l.sets && allblank(l.list.name[ue]))
+            dynvalues_error(ctx, std::string(l.card) + (p ? " on deck line " + fmt_i(line, 0) : std::string()),
+                            "no '%' line names the component of set " + fmt_i(l.list.id[ue], 0),
+                            {"the set's nodes are those of the component named on the line after the card; "
+                             "without it the set gives no " + std::string(l.gives)});
+        if (l.list.ndof[ue] != 0 || !told.insert(line).second) continue;
+        const std::string where = std::string(l.card) + (p ? " on deck line " + fmt_i(line, 0) : std::string()) + ", " +
+                                  fieldtext(fieldplace(0, 2, false));
+        dynvalues_error(ctx, where, "no degree of freedom is selected",
+                        {"each digit 1-6 in columns 17-24 selects that degree of freedom; the card's nodes "
+                         "would give no " + std::string(l.gives)});
+    }
+}
+
+void dynvalues_statespace(RunContext& ctx)
+{
+    const SsOpts& s = ctx.ssopts;
+    if (s.ssgen != 1) return;
+    if (s.nodeout == SsNodeSel::Node) dynvalues_nodelist(ctx, {"SSXNOD", s.xnode, s.nxnode, false, "outputs"});
+    if (s.forcein == SsNodeSel::Node) dynvalues_nodelist(ctx, {"SSXFOR", s.xforce, s.nxforce, false, "force inputs"});
+    if (s.nodeout == SsNodeSel::Name) dynvalues_nodelist(ctx, {"SSXNOD1", s.xnodeset, s.nxnodeset, true, "outputs"});
+    if (s.forcein == SsNodeSel::Name) dynvalues_nodelist(ctx, {"SSXFOR1", s.xforceset, s.nxforceset, true, "force inputs"});
+}
+
 }  // namespace
 
 void dynamicsvalues(RunContext& ctx)
@@ -457,6 +510,7 @@ void dynamicsvalues(RunContext& ctx)
     dynvalues_tables(ctx);
     if (sol == SolType::Rand) dynvalues_psd(ctx);
     if (dynamicsol(sol) && calc) dynvalues_damping(ctx);
+    if (dynamicsol(sol)) dynvalues_statespace(ctx);
 }
 
 }  // namespace marvex::optchecks

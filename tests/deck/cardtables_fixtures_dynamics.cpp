@@ -84,12 +84,37 @@ std::vector<RowFixture> dynfx_forcevec()
     };
 }
 
+std::vector<RowFixture> dynfx_statespace()
+{
+    std::vector<RowFixture> out = {
+        dynfx_row("SSURPOL", 1, 2, {dynfx_card({"SSGEN", "YES"}), dynfx_card({"SSRESP", "NONE", "SID"}), dynfx_card({"SSURPOL", "1"})},
+                  {}, 2),
+        dynfx_row("SSURRB", 1, 2, {dynfx_card({"SSGEN", "YES"}), dynfx_card({"SSRESP", "SID"}), dynfx_card({"SSURRB", "1"})}, {}, 2),
+        // examples/state writes the state space of one surface and a force at grid 604.
+        dynfx_engine("SSXNOD", 1, 4, "state", "state.dat",
+                     {{"SSRESP", "SSRESP  SID             NODE"}, {"", "SSXNOD          123     @"}}),
+        dynfx_engine("SSXNOD", 2, 2, "state", "state.dat",
+                     {{"SSRESP", "SSRESP  SID             NODE"}, {"", "SSXNOD          123     604\n        @"}}),
+        dynfx_engine("SSXFOR", 1, 4, "state", "state.dat", {{"SSXFOR", "SSXFOR          3       @"}}),
+        dynfx_engine("SSXFOR", 2, 2, "state", "state.dat", {{"SSXFOR", "SSXFOR          3       604\n        @"}}),
+        dynfx_engine("SSXNOD1", 2, 2, "state", "state.dat",
+                     {{"SSRESP", "SSRESP  SID             NAME"}, {"", "SSXNOD1 1       123\n%       @"}}, "NOSUCH"),
+        dynfx_engine("SSXFOR1", 2, 2, "state", "state.dat",
+                     {{"SSFOR", "SSFOR   NO      NAME"}, {"SSXFOR", "SSXFOR1 1       3\n%       @"}}, "NOSUCH"),
+    };
+    // The engine rows run in SOL STATE, the solution of their example.
+    for (RowFixture& f : out)
+        if (!f.example.empty()) f.used = SolType::State;
+    return out;
+}
+
 }  // namespace
 
 std::vector<RowFixture> dynamicsfixtures()
 {
     std::vector<RowFixture> out = dynfx_dynamics();
     for (RowFixture& f : dynfx_forcevec()) out.push_back(std::move(f));
+    for (RowFixture& f : dynfx_statespace()) out.push_back(std::move(f));
     return out;
 }
 

@@ -40,7 +40,7 @@ const std::set<std::string> kCardtablesPending = {
     "actuator",  "aperture", "arrays",     "cord",     "datum",    "dispersion", "distsel",
     "eqngen",   "fit",        "genetic",  "heatmap",    "lens",
     "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",  "output",
-    "param",     "polyinput", "runcontrol", "shape",   "statespace", "surface",  "syswfe",
+    "param",     "polyinput", "runcontrol", "shape",   "surface",  "syswfe",
 };
 
 // Whether the driver's passes after the model read and after the case reads judge the notes

@@ -231,5 +231,32 @@ TEST_F(DynamicsValues, ForceVectorsAndFunctions)
     check(cases);
 }
 
+TEST_F(DynamicsValues, StateSpaceLists)
+{
+    const std::string sol = card({"SOL", "STATE"}), gen = card({"SSGEN", "YES"});
+    const std::vector<DynCase> cases = {
+        {"nodes with their degrees of freedom", {sol, gen, card({"SSRESP", "", "", "NODE"}), card({"SSXNOD", "", "123", "10"})}, {}},
+        {"nodes of no degree of freedom",
+         {sol, gen, card({"SSRESP", "", "", "NODE"}), card({"SSXNOD", "", "789", "10", "20"}), card({"", "30"})},
+         {" **Error: SSXNOD on deck line 4, field 3, columns 17-24: no degree of freedom is",
+          "   selected"}},
+        {"forced nodes of no degree of freedom", {sol, gen, card({"SSFOR", "NO", "NODE"}), card({"SSXFOR", "", "", "10"})},
+         {" **Error: SSXFOR on deck line 4, field 3, columns 17-24: no degree of freedom is",
+          "   selected"}},
+        {"a set without its name line", {sol, gen, card({"SSRESP", "", "", "NAME"}), card({"SSXNOD1", "3", "123"})},
+         {" **Error: SSXNOD1 on deck line 4: no '%' line names the component of set 3"}},
+        // A list that its selection does not take is not judged.
+        {"nodes SSRESP does not take", {sol, gen, card({"SSXNOD", "", "789", "10"})}, {}},
+    };
+    check(cases);
+    // A surface of SSURPOL that the deck does not give is warned; its outputs are left out.
+    ASSERT_EQ(run({sol, gen, card({"SURFACE", "1", "M", "PROP"}), card({"SSRESP", "", "SID"}), card({"SSURPOL", "1", "7"})}), 0);
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << joined();
+    EXPECT_TRUE(hasrun(warnings(), {" **Warning: SSURPOL on deck line 5, field 3, columns 17-24: surface 7 is not",
+                                    "   defined"}))
+        << joined();
+    EXPECT_EQ(joined().find("surface 1 is not"), std::string::npos) << joined();
+}
+
 }  // namespace
 }  // namespace marvex

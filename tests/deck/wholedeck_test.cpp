@@ -9,6 +9,7 @@
 #include <set>
 
 #include "../support/intempdir.hpp"
+#include "../support/stopcapture.hpp"
 #include "deck/keywords.hpp"
 #include "deckrun.hpp"
 
@@ -19,6 +20,7 @@ using testing::asmline;
 using testing::card;
 using testing::DeckRun;
 using testing::lcard;
+using testing::splitlines;
 
 using WholedeckGroup = std::vector<std::string>;  // the lines of one card
 
@@ -533,7 +535,12 @@ TEST_F(WholeDeck, NoLineTakenByTheWrongCardNoneLeftOver)
     DeckRun run(deck);
     ASSERT_EQ(run.status, 0) << run.screen;
     std::string report = slurp("wholedeck.fit");
-    EXPECT_EQ(report.find("**"), std::string::npos) << report;  // no warning, no limit message
+    // No warning and no limit message, but for the cards that the deck's solution type
+    // does not read (a deck of every card holds many).
+    for (const std::string& line : splitlines(report)) {
+        if (line.find("**") == std::string::npos) continue;
+        EXPECT_NE(line.find(" has no effect: SOL "), std::string::npos) << line << "\n" << report;
+    }
     const RunContext& c = run.ctx;
     // The sentinels, and the one TABLE* card, which has id 1.
     std::vector<int> ids;
