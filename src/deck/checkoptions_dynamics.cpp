@@ -1,13 +1,14 @@
-// Option checks on the values of the dynamics, force-vector and state-space cards that a
-// run reads: values the card pages constrain, and values with which a card would do nothing
-// while the run ends with status 0 (a frequency segment that gives no frequency, time steps
-// that are not taken, a random input of zero, a damping source that gives no damping, a
-// table whose x falls, a state-space node of no degree of freedom). Each is judged once the
-// whole deck is read, in the runs that read the card (a FREQ card in a SOL TRAN deck is
-// left to the warning of a card the solution type does not read), and names the card, its
-// deck line, the field as its page numbers it and the value. They are input errors (the
-// deck is echoed, the analysis is not run, exit status 1), but for an excitation switched
-// off by a zero scale beside others, which is warned.
+// Option checks on the values of the dynamics, force-vector, state-space and layout-search
+// cards that a run reads: values the card pages constrain, and values with which a card
+// would do nothing while the run ends with status 0 (a frequency segment that gives no
+// frequency, time steps that are not taken, a random input of zero, a damping source that
+// gives no damping, a table whose x falls, a state-space node of no degree of freedom, a
+// layout-search range that holds no actuator). Each is judged once the whole deck is read,
+// in the runs that read the card (a FREQ card in a SOL TRAN deck is left to the warning of
+// a card the solution type does not read), and names the card, its deck line, the field as
+// its page numbers it and the value. They are input errors (the deck is echoed, the
+// analysis is not run, exit status 1), but for an excitation switched off by a zero scale
+// beside others, which is warned.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -21,6 +22,7 @@
 #include "deck/checkoptions_steps.hpp"
 #include "deck/reader.hpp"
 #include "deck/paramtab.hpp"
+#include "records/paramindex.hpp"
 #include "run/runcontext.hpp"
 
 namespace marvex::optchecks {
@@ -486,6 +488,55 @@ void dynvalues_statespace(RunContext& ctx)
     if (s.forcein == SsNodeSel::Name) dynvalues_nodelist(ctx, {"SSXFOR1", s.xforceset, s.nxforceset, true, "force inputs"});
 }
 
+// GENFIX, GENGRP, GENSET, GENSED that would add nothing; GENAST counts; GENPRM settings.
+void dynvalues_genetic(RunContext& ctx)
+{
+    for (const RefNote& note : ctx.deckrefs.notes) {
+        const std::string where = note.card + " on deck line " + fmt_i(note.line, 0);
+        if (note.row == &kGeneticEmptyRange)
+            dynvalues_error(ctx, where + ", " + fieldtext(note.place),
+                            "the range " + fmt_i(note.first, 0) + " to " + fmt_i(note.last, 0) + " holds no id",
+                            {"a last id below the first (or a step that leads away from it) gives none: the card "
+                             "would add nothing to the layout search"});
+        if (note.row == &kGeneticNoStarLine)
+            dynvalues_error(ctx, where, "no '*' line follows",
+                            {"the large form stores its actuators only with its '*' line: the card would add "
+                             "nothing to the layout search"});
+    }
+    const GenTab& t = ctx.gentab;
+    const CardCounts& cc = ctx.cardcounts;
+    const int nast = std::clamp(cc.genast, 0, static_cast<int>(kMaxBigList));
+    const int nset = std::clamp(cc.genset, 0, static_cast<int>(kMaxBigList));
+    for (int e = 1; e <= nast; ++e) {
+        const auto ue = static_cast<std::size_t>(e);
+        const int id = t.ast.set[ue], k = t.ast.nactive[ue];
+        int size = 0;
+        for (int g = 1; g <= nset; ++g) {
+            const int pos = t.set.set[static_cast<std::size_t>(g)];
+            if (pos >= 1 && pos <= cc.gensets && t.setid[static_cast<std::size_t>(pos)] == id) ++size;
+        }
+        if (k >= 0 && (size == 0 || k <= size)) continue;
+        const DeckPlace* p = placeof(ctx, cc.genast, e);
+        dynvalues_error(ctx, dynvalues_where(ctx, p, "GENAST", CardField{"GENAST", 1, 3}),
+                        fmt_i(k, 0) + " active groups of set " + fmt_i(id, 0) + " lie outside 0 to " + fmt_i(size, 0),
+                        {"a set's number of active groups lies between 0 and the number of its GENSET groups"});
+    }
+    if (ctx.iparam[kParamAloptm] == 1) return;  // every permitted layout: no genetic search
+    const GenPrm& g = ctx.genprm;
+    const DeckPlace* p = placeof(ctx, kGeneticGenprmPlace, 1);
+    auto check = [&](bool bad, int field, const std::string& what, std::string_view why) {
+        if (bad) dynvalues_error(ctx, dynvalues_where(ctx, p, "GENPRM", CardField{"GENPRM", 1, field}), what, {why});
+    };
+    check(g.maxgen < 1, 2, "the maximum of " + fmt_i(g.maxgen, 0) + " generations is below 1",
+          "the search scores at least one generation (blank: 25)");
+    check(g.popsize < 1, 7, "the population of " + fmt_i(g.popsize, 0) + " is below 1",
+          "a generation holds at least one layout (blank: 50)");
+    check(!(g.pswap >= 0.0 && g.pswap <= 1.0), 8, "the chance " + dynvalues_real(g.pswap) + " lies outside 0 to 1",
+          "it is the chance that two parents exchange a group (blank: 0.6)");
+    check(!(g.pmutate >= 0.0 && g.pmutate <= 1.0), 9, "the chance " + dynvalues_real(g.pmutate) + " lies outside 0 to 1",
+          "it is the chance that a pair of children mutates (blank: 0)");
+}
+
 }  // namespace
 
 void dynamicsvalues(RunContext& ctx)
@@ -511,6 +562,9 @@ void dynamicsvalues(RunContext& ctx)
     if (sol == SolType::Rand) dynvalues_psd(ctx);
     if (dynamicsol(sol) && calc) dynvalues_damping(ctx);
     if (dynamicsol(sol)) dynvalues_statespace(ctx);
+    // The layout search of SOL ACT (ACTPRM field 3 above 0); a run with the system wavefront
+    // error corrects with every actuator instead.
+    if (sol == SolType::Act && ctx.actctl.genetic > 0 && ctx.paramcopy.syswfe != 1) dynvalues_genetic(ctx);
 }
 
 }  // namespace marvex::optchecks

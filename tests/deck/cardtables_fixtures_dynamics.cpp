@@ -108,6 +108,18 @@ std::vector<RowFixture> dynfx_statespace()
     return out;
 }
 
+std::vector<RowFixture> dynfx_genetic()
+{
+    // examples/act has the FE actuators 101-107: a search of 3 of them, or of one group.
+    const RowEdit search3{"", "ACTPRM  NOLIMIT 3"}, search1{"", "ACTPRM  NOLIMIT 1"};
+    return {
+        dynfx_engine("GENFIX", 1, 3, "act", "dm.dat", {search3, {"", "GENFIX  FEA     @"}}),
+        dynfx_engine("GENFIX", 1, 4, "act", "dm.dat", {search3, {"", "GENFIX  FEA     101     @"}}, "108"),
+        dynfx_engine("GENGRP", 1, 4, "act", "dm.dat", {search1, {"", "GENGRP  1       FEA     @"}}),
+        dynfx_engine("GENGRP", 1, 5, "act", "dm.dat", {search1, {"", "GENGRP  1       FEA     101     @"}}, "108"),
+    };
+}
+
 }  // namespace
 
 std::vector<RowFixture> dynamicsfixtures()
@@ -115,6 +127,7 @@ std::vector<RowFixture> dynamicsfixtures()
     std::vector<RowFixture> out = dynfx_dynamics();
     for (RowFixture& f : dynfx_forcevec()) out.push_back(std::move(f));
     for (RowFixture& f : dynfx_statespace()) out.push_back(std::move(f));
+    for (RowFixture& f : dynfx_genetic()) out.push_back(std::move(f));
     return out;
 }
 

@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
     "actuator",  "aperture", "arrays",     "cord",     "datum",    "dispersion", "distsel",
-    "eqngen",   "fit",        "genetic",  "heatmap",    "lens",
+    "eqngen",   "fit",        "heatmap",    "lens",
     "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",  "output",
     "param",     "polyinput", "runcontrol", "shape",   "surface",  "syswfe",
 };

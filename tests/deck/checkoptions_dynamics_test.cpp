@@ -258,5 +258,36 @@ TEST_F(DynamicsValues, StateSpaceLists)
     EXPECT_EQ(joined().find("surface 1 is not"), std::string::npos) << joined();
 }
 
+TEST_F(DynamicsValues, LayoutSearch)
+{
+    const std::string sol = card({"SOL", "ACT"}), search = card({"ACTPRM", "NOLIMIT", "2"});
+    const std::vector<DynCase> cases = {
+        {"ranges that hold ids",
+         {sol, search, card({"GENFIX", "FEA", "1", "3"}), card({"GENGRP", "1", "FEA", "4", "8", "2"}),
+          card({"GENSET", "1", "1"}), card({"GENAST", "1", "1"})},
+         {}},
+        {"a last id below the first", {sol, search, card({"GENFIX", "FEA", "10", "1"})},
+         {" **Error: GENFIX on deck line 3, field 4, columns 25-32: the range 10 to 1 holds", "   no id"}},
+        {"a group range that holds no group", {sol, search, card({"GENSET", "1", "30", "10"})},
+         {" **Error: GENSET on deck line 3, field 4, columns 25-32: the range 30 to 10", "   holds no id"}},
+        {"GENFIX* without its '*' line", {sol, search, lcard({"GENFIX*", "FEA", "1", "3"}), card({"GENPRM"})},
+         {" **Error: GENFIX* on deck line 3: no '*' line follows"}},
+        {"more active groups than the set holds",
+         {sol, search, card({"GENGRP", "1", "FEA", "4"}), card({"GENGRP", "2", "FEA", "5"}), card({"GENSET", "1", "1", "2"}),
+          card({"GENAST", "1", "3"})},
+         {" **Error: GENAST on deck line 6, field 3, columns 17-24: 3 active groups of set",
+          "   1 lie outside 0 to 2"}},
+        {"a population of 0", {sol, search, card({"GENPRM", "", "", "", "", "", "0"})},
+         {" **Error: GENPRM on deck line 3, field 7, columns 49-56: the population of 0 is",
+          "   below 1"}},
+        {"a chance above 1", {sol, search, card({"GENPRM", "", "", "", "", "", "", "1.5"})},
+         {" **Error: GENPRM on deck line 3, field 8, columns 57-64: the chance 1.500E+00",
+          "   lies outside 0 to 1"}},
+        // Without a search (ACTPRM field 3 0) the cards are not judged.
+        {"no search", {sol, card({"GENFIX", "FEA", "10", "1"}), card({"GENPRM", "0"})}, {}},
+    };
+    check(cases);
+}
+
 }  // namespace
 }  // namespace marvex
