@@ -138,12 +138,12 @@ TEST(SolutionWork, AForceVectorThatItsFileDoesNotGiveStopsTheRun)
     const Case cases[] = {
         {"the vector file gives it", "VECFILE", "loads.vec", "$ one unit force\n5 1 0. 0. 1. 0. 0. 0.\n", nullptr},
         {"the vector file gives another vector", "VECFILE", "loads.vec", "6 1 0. 0. 1. 0. 0. 0.\n",
-         " **Error: HARMTYP 1, field 3: force vector 5 gives no load\n"
+         " **Error: HARMTYP on deck line 15, field 4, columns 25-32: force vector 5 gives no load\n"
          "   the vector file loads.vec holds no load of vector 5\n   Run terminated\n"},
         {"the vector file gives it no load", "VECFILE", "loads.vec", "5 1 0. 0. 0. 0. 0. 0.\n",
-         " **Error: HARMTYP 1, field 3: force vector 5 gives no load\n"},
+         " **Error: HARMTYP on deck line 15, field 4, columns 25-32: force vector 5 gives no load\n"},
         {"the punch file has no OLOAD block of it", "OLDFILE", "oload.pch", "$TITLE   = NO LOADS\n",
-         " **Error: HARMTYP 1, field 3: force vector 5 gives no load\n"
+         " **Error: HARMTYP on deck line 15, field 4, columns 25-32: force vector 5 gives no load\n"
          "   the OLOAD punch file oload.pch holds no load of subcase 5\n"},
     };
     for (const Case& c : cases) {
