@@ -2,12 +2,23 @@
 // transient excitations (HARMTYP, TRANTYP), the frequency and time-step lists (FREQ,
 // FREQ4, TSTEP), the random-input PSD (PSDTYP) and the modal damping (DMPTYP, DMPTYP1,
 // DMPFILE%). The reader only stores what the cards say in `dyninp`; the modal dynamics
-// stage builds its frequency and time lists and reads the tables after the deck.
+// stage builds its frequency and time lists and reads the tables after the deck, and the
+// values the cards constrain are judged once the whole deck is read
+// (deck/checkoptions_dynamics.cpp).
+//
+// What the fields name: the force vector of an excitation (a VECTOR identity, or the file
+// of VECFILE% or OLDFILE%), the table of a LINLIN or LOGLOG function, PSD or damping (a
+// TABLE identity, or the file of TABFILE%), and the TABLED4 or COSINE function of an
+// excitation. Each value is noted through its row as the card is read; a single-valued
+// card (PSDTYP, DMPTYP, DMPTYP1) that a later one replaces leaves no note behind.
+#include <algorithm>
+
 #include "run/runcontext.hpp"
 #include "deck/cardfields.hpp"
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 #include "deck/cardtables.hpp"
+#include "deck/checkdynamics.hpp"
 
 namespace marvex {
 
@@ -46,23 +57,180 @@ constexpr WordCode kTranform[] = {{"", codeof(ExcForm::Const)},
                                   {"COS", codeof(ExcForm::Cos)}};
 constexpr WordCode kFeadamp[] = {{"", 0}, {"NONE", 0}, {"NASTDMI", 1}};
 
-// Fields 2-4 of an excitation row, from fields 2-4 of the card (either form).
-void excitationsource(DeckReader& r, std::size_t row, bool large)
+constexpr Words kModfacWords{kModfac}, kVecsrcWords{kVecsrc}, kTabsrcWords{kTabsrc}, kDmptabsrcWords{kDmptabsrc},
+    kDmpsrcWords{kDmpsrc}, kTableformWords{kTableform}, kHarmformWords{kHarmform}, kTranformWords{kTranform},
+    kFeadampWords{kFeadamp};
+
+// The fields by the numbers of their pages.
+constexpr CardField kModfacSubcase{"MODFAC", 1, 3};
+constexpr CardField kFreqStart{"FREQ", 1, 2}, kFreqEnd{"FREQ", 1, 3}, kFreqStep{"FREQ", 1, 4};
+constexpr CardField kFreq4Count{"FREQ4", 1, 2};
+constexpr CardField kPsdtypLevel{"PSDTYP", 1, 5}, kPsdtypNsigma{"PSDTYP", 1, 6};
+
+// An excitation card's fields; HARMTYP and TRANTYP lay them out alike (TRANTYP has no phase).
+struct ExcFields {
+    CardField id, vecid, tabid, scale, phase;
+    WordField vecsrc, tabsrc, form;
+};
+constexpr ExcFields kHarmtyp{{"HARMTYP", 1, 2},
+                             {"HARMTYP", 1, 4},
+                             {"HARMTYP", 1, 7},
+                             {"HARMTYP", 1, 8},
+                             {"HARMTYP", 1, 9},
+                             {"HARMTYP", 1, 3, &kVecsrcWords},
+                             {"HARMTYP", 1, 5, &kTabsrcWords},
+                             {"HARMTYP", 1, 6, &kHarmformWords}};
+constexpr ExcFields kTrantyp{{"TRANTYP", 1, 2},
+                             {"TRANTYP", 1, 4},
+                             {"TRANTYP", 1, 7},
+                             {"TRANTYP", 1, 8},
+                             {},
+                             {"TRANTYP", 1, 3, &kVecsrcWords},
+                             {"TRANTYP", 1, 5, &kTabsrcWords},
+                             {"TRANTYP", 1, 6, &kTranformWords}};
+
+constexpr WordField kModfacWord{"MODFAC", 1, 2, &kModfacWords};
+constexpr WordField kPsdtypSource{"PSDTYP", 1, 2, &kTabsrcWords}, kPsdtypForm{"PSDTYP", 1, 3, &kTableformWords};
+
+// DMPTYP and DMPTYP1 lay out fields 2-6 alike; DMPTYP1 adds fields 7-9.
+struct DampFields {
+    WordField source, form;
+    CardField table, visc, structural;
+};
+constexpr DampFields kDmptyp{{"DMPTYP", 1, 2, &kDmpsrcWords}, {"DMPTYP", 1, 3, &kTableformWords}, {"DMPTYP", 1, 4},
+                             {"DMPTYP", 1, 5}, {"DMPTYP", 1, 6}};
+constexpr DampFields kDmptyp1{{"DMPTYP1", 1, 2, &kDmptabsrcWords}, {"DMPTYP1", 1, 3, &kTableformWords},
+                              {"DMPTYP1", 1, 4}, {"DMPTYP1", 1, 5}, {"DMPTYP1", 1, 6}};
+constexpr WordField kDmptyp1Fedamp{"DMPTYP1", 1, 7, &kFeadampWords};
+constexpr CardField kDmptyp1W3{"DMPTYP1", 1, 8}, kDmptyp1W4{"DMPTYP1", 1, 9};
+
+// The runs that read the modal forces and the damping: the modal set-up runs only when the
+// modal factors are computed (MODFAC CALC); with READ they come from the factor file.
+bool dynamics_calc(const RunContext& ctx)
 {
-    ExcTab& x = r.ctx.dyninp.exc;
-    wordfield(r, 2, large, kVecsrc, x.vecsrc[row]);
-    x.vecid[row] = ival(r, 3, large);
-    wordfield(r, 4, large, kTabsrc, x.tabsrc[row]);
+    return ctx.dyninp.modfac == ModFac::Calc;
 }
 
-// Fields 5-7 (8 with the phase) of an excitation row, field 5 being field `at` of the line.
-void excitationfunction(DeckReader& r, std::size_t row, bool large, int at, bool harmonic)
+constexpr SolSet kHarmonicSols = {SolType::Harm, SolType::Rand};
+constexpr SolSet kTransientSols = {SolType::Tran};
+
+// The reference rows.
+constexpr RefRow kHarmtypVector{"HARMTYP", 1, 4, RefKind::Vector, kHarmonicSols, RefMiss::Stop, 1, 0, dynamics_calc,
+                                "the force vector drives the modes"};
+constexpr RefRow kHarmtypVecfile{"HARMTYP", 1, 3, RefKind::FileCard, kHarmonicSols, RefMiss::Stop, 1, 0, dynamics_calc,
+                                 "the force vector is read from that card's file"};
+constexpr RefRow kHarmtypTable{"HARMTYP", 1, 7, RefKind::Table, kHarmonicSols, RefMiss::Stop, 1, 0, dynamics_calc,
+                               "the force against frequency is read from it"};
+constexpr RefRow kHarmtypTabfile{"HARMTYP", 1, 5, RefKind::FileCard, kHarmonicSols, RefMiss::Stop, 1, 0, dynamics_calc,
+                                 "the force's table is read from that card's file"};
+constexpr RefRow kHarmtypFunction{"HARMTYP", 1, 7, RefKind::Function, kHarmonicSols, RefMiss::Stop, 1, 0, dynamics_calc,
+                                  "the force against frequency is its TABLED4 polynomial"};
+constexpr RefRow kTrantypVector{"TRANTYP", 1, 4, RefKind::Vector, kTransientSols, RefMiss::Stop, 1, 0, dynamics_calc,
+                                "the force vector drives the modes"};
+constexpr RefRow kTrantypVecfile{"TRANTYP", 1, 3, RefKind::FileCard, kTransientSols, RefMiss::Stop, 1, 0, dynamics_calc,
+                                 "the force vector is read from that card's file"};
+constexpr RefRow kTrantypTable{"TRANTYP", 1, 7, RefKind::Table, kTransientSols, RefMiss::Stop, 1, 0, dynamics_calc,
+                               "the force against time is read from it"};
+constexpr RefRow kTrantypTabfile{"TRANTYP", 1, 5, RefKind::FileCard, kTransientSols, RefMiss::Stop, 1, 0, dynamics_calc,
+                                 "the force's table is read from that card's file"};
+constexpr RefRow kTrantypFunction{"TRANTYP", 1, 7, RefKind::Function, kTransientSols, RefMiss::Stop, 1, 0, dynamics_calc,
+                                  "the force against time is its COSINE function"};
+constexpr RefRow kPsdtypTable{"PSDTYP", 1, 4, RefKind::Table, {SolType::Rand}, RefMiss::Stop, 1, 0, nullptr,
+                              "the input PSD is read from it"};
+constexpr RefRow kPsdtypTabfile{"PSDTYP", 1, 2, RefKind::FileCard, {SolType::Rand}, RefMiss::Stop, 1, 0, nullptr,
+                                "the PSD table is read from that card's file"};
+constexpr RefRow kDmptypTable{"DMPTYP", 1, 4, RefKind::Table, sols::dynamics, RefMiss::Stop, 1, 0, dynamics_calc,
+                              "every mode would be undamped"};
+constexpr RefRow kDmptypTabfile{"DMPTYP", 1, 2, RefKind::FileCard, sols::dynamics, RefMiss::Stop, 1, 0, dynamics_calc,
+                                "the damping table is read from that card's file"};
+constexpr RefRow kDmptyp1Table{"DMPTYP1", 1, 4, RefKind::Table, sols::dynamics, RefMiss::Stop, 1, 0, dynamics_calc,
+                               "every mode would be undamped"};
+constexpr RefRow kDmptyp1Tabfile{"DMPTYP1", 1, 2, RefKind::FileCard, sols::dynamics, RefMiss::Stop, 1, 0,
+                                 dynamics_calc, "the damping table is read from that card's file"};
+
+// A single-valued card replaces what an earlier one of its kind gave: the notes of the
+// earlier card's references are dropped with it.
+void dynamics_dropnotes(DeckReader& r, std::initializer_list<const RefRow*> rows)
+{
+    std::erase_if(r.ctx.deckrefs.notes, [&](const RefNote& n) {
+        return std::find(rows.begin(), rows.end(), n.row) != rows.end();
+    });
+}
+
+// A field read earlier (on the card line, while the note depends on a later field): its
+// deck line and place.
+struct DynamicsAt {
+    std::int64_t line = 0;
+    FieldPlace place;
+};
+
+DynamicsAt dynamics_at(const DeckReader& r, const CardField& f, bool large)
+{
+    return {r.lineno, fieldplace(f, large)};
+}
+
+// A file card that a source word names: the word is the card's keyword without its '%'.
+void dynamics_notefile(DeckReader& r, const RefRow& row, const DynamicsAt& at, std::string_view word)
+{
+    noterefat(r, row, at.line, at.place, 0, 0);
+    r.ctx.deckrefs.notes.back().name = std::string(rtrim(word));
+}
+
+// The table a LINLIN or LOGLOG form reads: a TABLE of the deck, or the table file.
+void dynamics_notetable(DeckReader& r, const RefRow& table, const RefRow& tabfile, bool large, const CardField& id,
+                        bool fromfile, const DynamicsAt& source)
+{
+    if (fromfile) {
+        dynamics_notefile(r, tabfile, source, "TABFILE");
+        return;
+    }
+    noteref(r, table, large, ival(r, id, large));
+}
+
+// Fields 2-5 of an excitation row (the card line of either form).
+struct ExcSource {
+    DynamicsAt tabsrc;
+};
+
+ExcSource excitationsource(DeckReader& r, const ExcFields& f, std::size_t row, bool large, bool harmonic)
 {
     ExcTab& x = r.ctx.dyninp.exc;
-    wordfield(r, at, large, harmonic ? Words(kHarmform) : Words(kTranform), x.form[row]);
-    x.tabid[row] = ival(r, at + 1, large);
-    x.scale[row] = rvalor(r, at + 2, large, 1.0);
-    if (harmonic) x.phase[row] = rval(r, at + 3, large);
+    const DynamicsAt vecsrcat = dynamics_at(r, f.vecsrc.at(), large);
+    wordfield(r, f.vecsrc, large, x.vecsrc[row]);
+    x.vecid[row] = ival(r, f.vecid, large);
+    // The vector the source names: a VECTOR card's, or a vector of the file that the
+    // source's own card names (the file itself is read once the model is read).
+    if (x.vecsrc[row] == VecSource::Data)
+        noteref(r, harmonic ? kHarmtypVector : kTrantypVector, large, x.vecid[row]);
+    else
+        dynamics_notefile(r, harmonic ? kHarmtypVecfile : kTrantypVecfile, vecsrcat,
+                          wordof(kVecsrcWords, codeof(x.vecsrc[row])));
+    ExcSource out{dynamics_at(r, f.tabsrc.at(), large)};
+    wordfield(r, f.tabsrc, large, x.tabsrc[row]);
+    return out;
+}
+
+// Fields 6-8 (9 with the phase) of an excitation row: the card line of the small form, the
+// '*' line of the large form.
+void excitationfunction(DeckReader& r, const ExcFields& f, std::size_t row, bool large, bool harmonic,
+                        const ExcSource& src)
+{
+    ExcTab& x = r.ctx.dyninp.exc;
+    wordfield(r, f.form, large, x.form[row]);
+    x.tabid[row] = ival(r, f.tabid, large);
+    switch (x.form[row]) {
+    case ExcForm::Linlin:
+    case ExcForm::Loglog:
+        dynamics_notetable(r, harmonic ? kHarmtypTable : kTrantypTable, harmonic ? kHarmtypTabfile : kTrantypTabfile,
+                           large, f.tabid, x.tabsrc[row] == TableSource::Tabfile, src.tabsrc);
+        break;
+    case ExcForm::Tabled4:
+    case ExcForm::Cos: noteref(r, harmonic ? kHarmtypFunction : kTrantypFunction, large, x.tabid[row]); break;
+    case ExcForm::Const:
+    case ExcForm::Twopifsq: break;  // no table: the scale alone, or (2 pi f) squared
+    }
+    x.scale[row] = rvalor(r, f.scale, large, 1.0);
+    if (harmonic) x.phase[row] = rval(r, f.phase, large);
 }
 
 // HARMTYP and TRANTYP write the same excitation rows, each kind by its own count.
@@ -70,17 +238,19 @@ Next excitation(DeckReader& r, bool harmonic)
 {
     bool large = r.cardbuf.large;
     RunContext& ctx = r.ctx;
+    const ExcFields& f = harmonic ? kHarmtyp : kTrantyp;
     int& count = harmonic ? ctx.cardcounts.harmtyp : ctx.cardcounts.trantyp;
     ListTab<int>& ids = harmonic ? ctx.dyninp.harmid : ctx.dyninp.tranid;
     std::size_t row = newentry(r, count, kMaxList, harmonic ? "HARMTYP" : "TRANTYP");
-    ids[row] = ival(r, 1, large);
-    excitationsource(r, row, large);
+    ids[row] = ival(r, f.id, large);
+    const ExcSource src = excitationsource(r, f, row, large, harmonic);
     if (!large) {
-        excitationfunction(r, row, false, 5, harmonic);
+        excitationfunction(r, f, row, false, harmonic, src);
         return Next::Read;
     }
+    // Without its '*' line the row keeps fields 6-9 as they were (checked after the deck).
     Next next = Next::Read;
-    if (continuation(r, true, next)) excitationfunction(r, row, true, 1, harmonic);
+    if (continuation(r, true, next)) excitationfunction(r, f, row, true, harmonic, src);
     return next;
 }
 
@@ -97,8 +267,8 @@ Next trantyp(DeckReader& r)
 Next modfac(DeckReader& r)
 {
     DynInp& d = r.ctx.dyninp;
-    wordfield(r, 1, false, kModfac, d.modfac);
-    int sid = ival(r, 2);
+    wordfield(r, kModfacWord, false, d.modfac);
+    int sid = ival(r, kModfacSubcase, false);
     d.facsid = sid == 0 ? 1 : sid;
     return Next::Read;
 }
@@ -107,9 +277,9 @@ Next freq(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunContext& ctx = r.ctx;
-    double fstart = rval(r, 1, large), fend = rval(r, 2, large), fstep = rval(r, 3, large);
-    if (!roomfor(r, ctx.cardcounts.freq, kMaxBigList, "FREQ")) return Next::Read;
-    auto e = static_cast<std::size_t>(++ctx.cardcounts.freq);
+    double fstart = rval(r, kFreqStart, large), fend = rval(r, kFreqEnd, large), fstep = rval(r, kFreqStep, large);
+    // The entry's deck line is noted: the checks after the deck name the segment's card.
+    const std::size_t e = newentry(r, ctx.cardcounts.freq, kMaxBigList, "FREQ");
     ctx.dyninp.freqseg.fstart[e] = fstart;
     ctx.dyninp.freqseg.fend[e] = fend;
     ctx.dyninp.freqseg.fstep[e] = fstep;
@@ -121,9 +291,11 @@ Next freq(DeckReader& r)
 Next freq4(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    int n = ivalor(r, 1, large, 3);
+    int n = ivalor(r, kFreq4Count, large, 3);
     if (n != 0 && n / 2 == (n + 1) / 2) ++n;
     r.ctx.dyninp.freq4 = n;
+    // The deck line of the card, for the check of its count after the deck.
+    noteplace(r.ctx, kDynamicsFreq4Place, r.lineno, std::string(rtrim(r.card)));
     return Next::Read;
 }
 
@@ -142,8 +314,8 @@ void tstepincrement(DeckReader& r, std::size_t e, double dt, int outskip)
     r.ctx.dyninp.tstep.outskip[e] = outskip;
 }
 
-// One small-field TSTEP line: a segment in fields 1-3 and another in fields 4-6 when
-// field 4 is not 0.
+// One small-field TSTEP line: a segment in fields 2-4 and another in fields 5-7 when
+// field 5 is not 0. The lines after the card repeat the layout of the card line.
 void tstepline(DeckReader& r)
 {
     int n1 = ival(r, 1);
@@ -168,7 +340,9 @@ Next tstepsmall(DeckReader& r)
 }
 
 // TSTEP*: a line holds a whole segment and the step count of the next one, whose increment
-// and output interval come on the following '*' line.
+// and output interval come on the following '*' line. A '*' line after a line whose count
+// of the next segment is 0 starts again with the first layout, so the fields of this form
+// do not stand where the page's numbering puts them: they are read by their position.
 Next tsteplarge(DeckReader& r)
 {
     bool pending = false;  // a segment opened by L4 waits for its second line
@@ -204,28 +378,35 @@ Next psdtyp(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     DynInp& d = r.ctx.dyninp;
-    wordfield(r, 1, large, kTabsrc, d.psdsrc);
-    wordfield(r, 2, large, kTableform, d.psdform);
-    d.psdtab = ival(r, 3, large);
-    d.psdlevel = rvalor(r, 4, large, 1.0);
+    dynamics_dropnotes(r, {&kPsdtypTable, &kPsdtypTabfile});
+    noteplace(r.ctx, kDynamicsPsdtypPlace, r.lineno, std::string(rtrim(r.card)));
+    const DynamicsAt source = dynamics_at(r, kPsdtypSource.at(), large);
+    wordfield(r, kPsdtypSource, large, d.psdsrc);
+    wordfield(r, kPsdtypForm, large, d.psdform);
+    d.psdtab = ival(r, CardField{"PSDTYP", 1, 4}, large);
+    if (tabulated(d.psdform))
+        dynamics_notetable(r, kPsdtypTable, kPsdtypTabfile, large, CardField{"PSDTYP", 1, 4},
+                           d.psdsrc == TableSource::Tabfile, source);
+    d.psdlevel = rvalor(r, kPsdtypLevel, large, 1.0);
     if (!large) {
-        d.nsigma = rvalor(r, 5, false, 1.0);
+        d.nsigma = rvalor(r, kPsdtypNsigma, false, 1.0);
         return Next::Read;
     }
     Next next = Next::Read;
-    if (continuation(r, true, next)) d.nsigma = rvalor(r, 1, true, 1.0);
+    if (continuation(r, true, next)) d.nsigma = rvalor(r, kPsdtypNsigma, true, 1.0);
     return next;
 }
 
-// Fields 5-8 of DMPTYP1 (5 alone for DMPTYP), field 5 being field `at` of the line.
-void dampingtail(DeckReader& r, bool large, int at, bool fedamping)
+// Fields 6-9 of DMPTYP1 (6 alone for DMPTYP): the card line of the small form, the '*'
+// line of the large form.
+void dampingtail(DeckReader& r, const DampFields& f, bool large, bool fedamping)
 {
     DynInp& d = r.ctx.dyninp;
-    d.structdamp = rval(r, at, large);
+    d.structdamp = rval(r, f.structural, large);
     if (!fedamping) return;
-    wordfield(r, at + 1, large, kFeadamp, d.feadamp);
-    d.usrstructfreq = rval(r, at + 2, large);
-    d.feastructfreq = rval(r, at + 3, large);
+    wordfield(r, kDmptyp1Fedamp, large, d.feadamp);
+    d.usrstructfreq = rval(r, kDmptyp1W3, large);
+    d.feastructfreq = rval(r, kDmptyp1W4, large);
 }
 
 // DMPTYP1 may be followed by a '%' line naming the damping punch file; a blank name there
@@ -243,16 +424,24 @@ Next damping(DeckReader& r, bool fedamping)
 {
     bool large = r.cardbuf.large;
     DynInp& d = r.ctx.dyninp;
-    wordfield(r, 1, large, fedamping ? Words(kDmptabsrc) : Words(kDmpsrc), d.dmpsrc);
-    wordfield(r, 2, large, kTableform, d.dmpform);
-    d.dmptab = ival(r, 3, large);
-    d.viscdamp = rval(r, 4, large);
+    const DampFields& f = fedamping ? kDmptyp1 : kDmptyp;
+    // DMPTYP and DMPTYP1 set the same fields: the last card gives the damping.
+    dynamics_dropnotes(r, {&kDmptypTable, &kDmptypTabfile, &kDmptyp1Table, &kDmptyp1Tabfile});
+    noteplace(r.ctx, kDynamicsDampPlace, r.lineno, std::string(rtrim(r.card)));
+    const DynamicsAt source = dynamics_at(r, f.source.at(), large);
+    wordfield(r, f.source, large, d.dmpsrc);
+    wordfield(r, f.form, large, d.dmpform);
+    d.dmptab = ival(r, f.table, large);
+    if (tabulated(d.dmpform) && fromtable(d.dmpsrc))
+        dynamics_notetable(r, fedamping ? kDmptyp1Table : kDmptypTable, fedamping ? kDmptyp1Tabfile : kDmptypTabfile,
+                           large, f.table, d.dmpsrc == DampSource::Tabfile, source);
+    d.viscdamp = rval(r, f.visc, large);
     if (!large) {
-        dampingtail(r, false, 5, fedamping);
+        dampingtail(r, f, false, fedamping);
     } else {
         Next next = Next::Read;
         if (!continuation(r, true, next)) return next;
-        dampingtail(r, true, 1, fedamping);
+        dampingtail(r, f, true, fedamping);
     }
     return fedamping ? dampingfile(r) : Next::Read;
 }
@@ -268,17 +457,33 @@ Next dmptyp1(DeckReader& r)
 }
 
 constexpr CardRow kDynamicsRows[] = {
-    {"MODFAC", Match::Exact, modfac},
-    {"FACFILE%", Match::Exact, filenamecard},
-    {"HARMTYP", Match::Exact, harmtyp, Large::Star},
-    {"TRANTYP", Match::Exact, trantyp, Large::Star},
-    {"FREQ", Match::Exact, freq, Large::Star},
-    {"FREQ4", Match::Exact, freq4, Large::Star},
-    {"TSTEP", Match::Exact, tstep, Large::Star},
-    {"PSDTYP", Match::Exact, psdtyp, Large::Star},
-    {"DMPTYP", Match::Exact, dmptyp, Large::Star},
-    {"DMPTYP1", Match::Exact, dmptyp1, Large::Star},
-    {"DMPFILE%", Match::Exact, filenamecard},
+    {"MODFAC", Match::Exact, modfac, Large::None, sols::dynamics},
+    {"FACFILE%", Match::Exact, filenamecard, Large::None, sols::dynamics},
+    {"HARMTYP", Match::Exact, harmtyp, Large::Star, kHarmonicSols},
+    {"TRANTYP", Match::Exact, trantyp, Large::Star, kTransientSols},
+    {"FREQ", Match::Exact, freq, Large::Star, kHarmonicSols},
+    {"FREQ4", Match::Exact, freq4, Large::Star, kHarmonicSols},
+    {"TSTEP", Match::Exact, tstep, Large::Star, kTransientSols},
+    {"PSDTYP", Match::Exact, psdtyp, Large::Star, {SolType::Rand}},
+    {"DMPTYP", Match::Exact, dmptyp, Large::Star, sols::dynamics},
+    {"DMPTYP1", Match::Exact, dmptyp1, Large::Star, sols::dynamics},
+    {"DMPFILE%", Match::Exact, filenamecard, Large::None, sols::dynamics},
+};
+
+// The rows of the table. Field 7 of HARMTYP and TRANTYP names a table or a function, by
+// the form of field 6: its function rows (kHarmtypFunction, kTrantypFunction) are judged by
+// the same pass as these, but stand outside the table that the table-driven tests run,
+// which run each field of a card in one deck and so one form.
+constexpr const RefRow* kDynamicsRefs[] = {
+    &kHarmtypVecfile, &kHarmtypVector, &kHarmtypTabfile, &kHarmtypTable, &kTrantypVecfile, &kTrantypVector,
+    &kTrantypTabfile, &kTrantypTable,  &kPsdtypTabfile,  &kPsdtypTable,  &kDmptypTabfile,  &kDmptypTable,
+    &kDmptyp1Tabfile, &kDmptyp1Table,
+};
+
+constexpr const WordField* kDynamicsWords[] = {
+    &kModfacWord,     &kHarmtyp.vecsrc, &kHarmtyp.tabsrc, &kHarmtyp.form,  &kTrantyp.vecsrc,
+    &kTrantyp.tabsrc, &kTrantyp.form,   &kPsdtypSource,   &kPsdtypForm,    &kDmptyp.source,
+    &kDmptyp.form,    &kDmptyp1.source, &kDmptyp1.form,   &kDmptyp1Fedamp,
 };
 
 }  // namespace
@@ -290,7 +495,7 @@ std::span<const CardRow> dynamicscards()
 
 CardTables dynamicstables()
 {
-    return {};
+    return {kDynamicsRefs, kDynamicsWords};
 }
 
 }  // namespace marvex

@@ -4,6 +4,10 @@
 // vectors and tables outside the deck (VECFILE%, OLDFILE%, TABFILE%). The excitation
 // entries of the dynamics cards and the vector load cases name these entries by id; the
 // stages that use them look them up after the deck.
+//
+// What the fields name: the grid of a force vector, or the model component of its name
+// line, both judged once the model is read. VECTOR1 has the fields of VECTOR and notes
+// them through VECTOR's rows (its messages name VECTOR1).
 #include "run/runcontext.hpp"
 #include "deck/assynames.hpp"
 #include "deck/cardfields.hpp"
@@ -14,6 +18,32 @@ namespace marvex {
 
 namespace {
 
+// The fields by the numbers of their pages (VECTOR1's are VECTOR's).
+constexpr CardField kVectorId{"VECTOR", 1, 2}, kVectorGrid{"VECTOR", 1, 3};
+constexpr int kVectorFirstComp = 4;  // components 1-6 in fields 4-9
+constexpr CardField kTableId{"TABLE", 1, 2}, kTableX{"TABLE", 1, 3}, kTableY{"TABLE", 1, 4};
+constexpr CardField kTabled4Id{"TABLED4", 1, 2}, kTabled4X1{"TABLED4", 1, 3}, kTabled4X2{"TABLED4", 1, 4},
+    kTabled4X3{"TABLED4", 1, 5}, kTabled4X4{"TABLED4", 1, 6};
+constexpr int kTabled4FirstCoef = 2;  // A0..A7 in fields 2-9 of line 2
+constexpr CardField kCosineId{"COSINE", 1, 2}, kCosineFreq{"COSINE", 1, 3}, kCosinePhase{"COSINE", 1, 4},
+    kCosineStart{"COSINE", 1, 5}, kCosineEnd{"COSINE", 1, 6};
+
+constexpr SolSet kForcevecVectorSols = {SolType::Harm, SolType::Rand, SolType::Tran};
+
+// The force vectors are read by the modal set-up, which runs when the modal factors are
+// computed (MODFAC CALC).
+bool forcevec_calc(const RunContext& ctx)
+{
+    return ctx.dyninp.modfac == ModFac::Calc;
+}
+
+// The reference rows: the grid of a vector part (0: the nodes of its component), and the
+// component that its name line names.
+constexpr RefRow kVectorGridRef{"VECTOR", 1, 3, RefKind::Grid, kForcevecVectorSols, RefMiss::Stop, 0, 0, forcevec_calc,
+                                "the force acts at it"};
+constexpr RefRow kVectorComponentRef{"VECTOR", 2, 2, RefKind::Component, kForcevecVectorSols, RefMiss::Stop, 1, 0,
+                                     forcevec_calc, "the force acts at its nodes"};
+
 // The '%' line in hand names the model component of vector entry e; further '%' lines are
 // its assembly selection.
 Next vectorname(DeckReader& r, std::size_t e)
@@ -21,6 +51,11 @@ Next vectorname(DeckReader& r, std::size_t e)
     VecTab& v = r.ctx.vectab;
     if (r.cardbuf.col1() != '%') return Next::Dispatch;
     v.name.set(e, r.cardbuf.cols(9, 72));
+    // A part with a grid acts at the grid: its name line names nothing the run looks up.
+    if (v.grid[e] == 0) {
+        noterefat(r, kVectorComponentRef, r.lineno, fieldplace(CardField{"VECTOR", 2, 2}, false), 0, 0);
+        r.ctx.deckrefs.notes.back().name = std::string(rtrim(r.cardbuf.cols(9, 72)));
+    }
     v.asmset[e] = 0;
     return followselection(r, v.asmset[e]);
 }
@@ -36,18 +71,20 @@ Next vector(DeckReader& r, bool vector1)
     std::size_t e = newentry(r, ctx.cardcounts.vector, kMaxBigList, vector1 ? "VECTOR1" : "VECTOR");
     v.name.set(e, "");
     v.text.set(e, "");
-    v.id[e] = ival(r, 1, large);
-    v.grid[e] = ival(r, 2, large);
+    v.id[e] = ival(r, kVectorId, large);
+    v.grid[e] = ival(r, kVectorGrid, large);
+    noteref(r, kVectorGridRef, large, v.grid[e]);
     v.comp[e] = {};
+    auto comp = [&](int i) { return rval(r, CardField{"VECTOR", 1, kVectorFirstComp + i}, large); };
     if (!large) {
-        for (int i = 0; i < 6; ++i) v.comp[e][static_cast<std::size_t>(i)] = rval(r, 3 + i);
+        for (int i = 0; i < 6; ++i) v.comp[e][static_cast<std::size_t>(i)] = comp(i);
         if (!nextline(r)) return Next::End;
     } else {
-        v.comp[e][0] = rval(r, 3, true);
-        v.comp[e][1] = rval(r, 4, true);
+        v.comp[e][0] = comp(0);
+        v.comp[e][1] = comp(1);
         if (!nextline(r)) return Next::End;
         if (largecontinuation(r.cardbuf)) {
-            for (int i = 0; i < 4; ++i) v.comp[e][static_cast<std::size_t>(2 + i)] = rval(r, 1 + i, true);
+            for (int i = 2; i < 6; ++i) v.comp[e][static_cast<std::size_t>(i)] = comp(i);
             if (!nextline(r)) return Next::End;
         }
     }
@@ -71,9 +108,12 @@ Next forcevec_table(DeckReader& r)
     bool large = r.cardbuf.large;
     RunContext& ctx = r.ctx;
     // The large form reads its points with seven implied decimals.
-    int id = ival(r, 1, large);
-    double x = large ? realfield(r, r.cardbuf.lf(2), 2, true, 7) : rval(r, 2);
-    double y = large ? realfield(r, r.cardbuf.lf(3), 3, true, 7) : rval(r, 3);
+    int id = ival(r, kTableId, large);
+    auto point = [&](const CardField& f) {
+        return large ? realfield(r, fieldof(r, f, true), fieldposition(f, true), true, 7) : rval(r, f, false);
+    };
+    double x = point(kTableX);
+    double y = point(kTableY);
     std::size_t e = newentry(r, ctx.cardcounts.table, kMaxBigList, "TABLE");
     if (e == 0) return Next::Read;
     ctx.tabdata.id[e] = id;
@@ -94,13 +134,14 @@ void tabled4defaults(TableD4& t, std::size_t e)
 Next tabled4small(DeckReader& r, std::size_t e)
 {
     TableD4& t = r.ctx.tabled4;
-    t.x1[e] = rval(r, 2);
-    t.x2[e] = rval(r, 3);
-    t.x3[e] = rval(r, 4);
-    t.x4[e] = rval(r, 5);
+    t.x1[e] = rval(r, kTabled4X1, false);
+    t.x2[e] = rval(r, kTabled4X2, false);
+    t.x3[e] = rval(r, kTabled4X3, false);
+    t.x4[e] = rval(r, kTabled4X4, false);
     bool got = nextline(r);
     if (got)
-        for (int i = 0; i < 8; ++i) t.a[e][static_cast<std::size_t>(i)] = rval(r, 1 + i);
+        for (int i = 0; i < 8; ++i)
+            t.a[e][static_cast<std::size_t>(i)] = rval(r, CardField{"TABLED4", 2, kTabled4FirstCoef + i}, false);
     tabled4defaults(t, e);
     return got ? Next::Read : Next::End;
 }
@@ -110,17 +151,18 @@ Next tabled4small(DeckReader& r, std::size_t e)
 Next tabled4large(DeckReader& r, std::size_t e)
 {
     TableD4& t = r.ctx.tabled4;
-    t.x1[e] = rval(r, 2, true);
-    t.x2[e] = rval(r, 3, true);
-    t.x3[e] = rval(r, 4, true);
+    t.x1[e] = rval(r, kTabled4X1, true);
+    t.x2[e] = rval(r, kTabled4X2, true);
+    t.x3[e] = rval(r, kTabled4X3, true);
     bool got = nextline(r);
-    if (got) t.x4[e] = rval(r, 1, true);
+    if (got) t.x4[e] = rval(r, kTabled4X4, true);
     tabled4defaults(t, e);
     if (!got) return Next::End;
-    for (std::size_t first : {0, 4}) {
+    for (int first : {0, 4}) {
         Next next = Next::Read;
         if (!continuation(r, true, next)) return next;
-        for (std::size_t i = 0; i < 4; ++i) t.a[e][first + i] = rval(r, static_cast<int>(1 + i), true);
+        for (int i = first; i < first + 4; ++i)
+            t.a[e][static_cast<std::size_t>(i)] = rval(r, CardField{"TABLED4", 2, kTabled4FirstCoef + i}, true);
     }
     return Next::Read;
 }
@@ -130,7 +172,7 @@ Next tabled4(DeckReader& r)
     bool large = r.cardbuf.large;
     RunContext& ctx = r.ctx;
     std::size_t e = newentry(r, ctx.cardcounts.tabled4, kMaxList, "TABLED4");
-    ctx.tabled4.id[e] = ival(r, 1, large);
+    ctx.tabled4.id[e] = ival(r, kTabled4Id, large);
     ctx.tabled4.a[e] = {};
     return large ? tabled4large(r, e) : tabled4small(r, e);
 }
@@ -141,29 +183,31 @@ Next cosine(DeckReader& r)
     RunContext& ctx = r.ctx;
     CosFun& c = ctx.cosfun;
     std::size_t e = newentry(r, ctx.cardcounts.cosine, kMaxList, "COSINE");
-    c.id[e] = ival(r, 1, large);
-    c.freq[e] = rval(r, 2, large);
-    c.phase[e] = rval(r, 3, large);
-    c.tstart[e] = rval(r, 4, large);
+    c.id[e] = ival(r, kCosineId, large);
+    c.freq[e] = rval(r, kCosineFreq, large);
+    c.phase[e] = rval(r, kCosinePhase, large);
+    c.tstart[e] = rval(r, kCosineStart, large);
     if (!large) {
-        c.tend[e] = rval(r, 5);
+        c.tend[e] = rval(r, kCosineEnd, false);
         return Next::Read;
     }
     Next next = Next::Read;
-    if (continuation(r, true, next)) c.tend[e] = rval(r, 1, true);
+    if (continuation(r, true, next)) c.tend[e] = rval(r, kCosineEnd, true);
     return next;
 }
 
 constexpr CardRow kForcevecRows[] = {
-    {"VECTOR", Match::Exact, vector0, Large::StarSpaced},
-    {"VECTOR1", Match::Exact, vector1, Large::Star},
-    {"TABLE", Match::Exact, forcevec_table, Large::Star},
-    {"TABLED4", Match::Exact, tabled4, Large::Star},
-    {"COSINE", Match::Exact, cosine, Large::Star},
-    {"VECFILE%", Match::Exact, filenamecard},
-    {"OLDFILE%", Match::Exact, filenamecard},
-    {"TABFILE%", Match::Exact, filenamecard},
+    {"VECTOR", Match::Exact, vector0, Large::StarSpaced, kForcevecVectorSols},
+    {"VECTOR1", Match::Exact, vector1, Large::Star, kForcevecVectorSols},
+    {"TABLE", Match::Exact, forcevec_table, Large::Star, sols::all},
+    {"TABLED4", Match::Exact, tabled4, Large::Star, {SolType::Harm, SolType::Rand}},
+    {"COSINE", Match::Exact, cosine, Large::Star, {SolType::Tran}},
+    {"VECFILE%", Match::Exact, filenamecard, Large::None, sols::all},
+    {"OLDFILE%", Match::Exact, filenamecard, Large::None, sols::all},
+    {"TABFILE%", Match::Exact, filenamecard, Large::None, sols::all},
 };
+
+constexpr const RefRow* kForcevecRefs[] = {&kVectorGridRef, &kVectorComponentRef};
 
 }  // namespace
 
@@ -174,7 +218,7 @@ std::span<const CardRow> forceveccards()
 
 CardTables forcevectables()
 {
-    return {};
+    return {kForcevecRefs, {}};
 }
 
 }  // namespace marvex

@@ -44,8 +44,7 @@ void checkoptions(RunContext& ctx)
     grazing(ctx);
     statespace(ctx);
     optchecks::syspairs(ctx);
-    referencechecks(ctx);
-    forcevectors(ctx);
+    dynamicsvalues(ctx);
     solutionwork(ctx);
     // Last: every value a reference field holds, judged against what the whole deck defines.
     resolvedeckrefs(ctx);

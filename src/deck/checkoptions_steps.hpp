@@ -50,12 +50,11 @@ void grazing(RunContext& ctx);
 // checkoptions_hitmap.cpp: hit-map selectors.
 void hitmaps(RunContext& ctx);
 
-// checkoptions_work.cpp: what the run is given to do (input errors).
-void forcevectors(RunContext& ctx);    // the force vectors of HARMTYP and TRANTYP exist
-void solutionwork(RunContext& ctx);    // the solution type has the cards that give it work
+// checkoptions_dynamics.cpp: the values of the dynamics cards the run reads (input errors).
+void dynamicsvalues(RunContext& ctx);
 
-// checkoptions_timesteps.cpp: TSTEP cards none of whose segments gives a step (input error).
-void notimestep(RunContext& ctx, std::string_view sol);
+// checkoptions_work.cpp: what the run is given to do (input errors).
+void solutionwork(RunContext& ctx);    // the solution type has the cards that give it work
 
 // Shared services.
 

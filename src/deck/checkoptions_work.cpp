@@ -1,16 +1,14 @@
-// Option checks on what a run is given to do: the force vectors that the excitation cards
-// of a dynamics run name, and the cards without which a solution type has no work at all.
+// Option checks on what a run is given to do: the cards without which a solution type has
+// no work at all.
 //
-// Both are input errors: a deck whose force names no vector would run with zero force and
-// give every response 0, and a deck whose solution type has nothing to work on would read
-// the model and end with End-of-Job, status 0 and no output. Neither is a result, so the
-// deck is stopped at the input-error branch (header, echo, warnings, exit status 1) with a
-// message that names the card it needs. A type that still has work without a card (SOL
+// They are input errors: a deck whose solution type has nothing to work on would read the
+// model and end with End-of-Job, status 0 and no output. That is no result, so the deck is
+// stopped at the input-error branch (header, echo, warnings, exit status 1) with a message
+// that names the card it needs. A type that still has work without a card (SOL
 // STATE without SSRESP, SOL EQNGEN without EQNPOL, SOL FIT without FITPOLY) runs as given.
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "common/fortran_format.hpp"
 #include "run/runcontext.hpp"
@@ -58,18 +56,6 @@ bool anyfrequency(const RunContext& ctx)
     return false;
 }
 
-// True when some TSTEP segment gives a time step after time 0.
-bool anytimestep(const RunContext& ctx)
-{
-    const TstepSeg& t = ctx.dyninp.tstep;
-    const int n = std::min(ctx.cardcounts.tstep, static_cast<int>(kMaxBigList));
-    for (int k = 1; k <= n; ++k) {
-        auto uk = static_cast<std::size_t>(k);
-        if (t.nsteps[uk] >= 1 && t.dt[uk] > 0.0) return true;
-    }
-    return false;
-}
-
 // True when a SOL MESH run has a surface or lens to report: one of the selection MESH with
 // its mesh (SURMESH, LENMESH), or, with a model file, one that selects FE elements or nodes.
 bool anymesh(const RunContext& ctx)
@@ -107,48 +93,12 @@ void dynamicswork(RunContext& ctx, std::string_view sol)
         nowork(ctx, sol, "a " + std::string(exc.card) + " card", "the force that drives the modes; every response would be 0");
     if (exc.card == "HARMTYP" && !anyfrequency(ctx))
         nowork(ctx, sol, "a FREQ card", "the frequencies of the response; no FREQ card gives one");
-    if (exc.card == "TRANTYP" && !anytimestep(ctx)) {
-        if (ctx.cardcounts.tstep == 0)
-            nowork(ctx, sol, "a TSTEP card", "the time steps of the response; no TSTEP card gives one");
-        else
-            notimestep(ctx, sol);
-    }
+    // TSTEP segments that take no step are named one by one (dynamicsvalues).
+    if (exc.card == "TRANTYP" && ctx.cardcounts.tstep == 0)
+        nowork(ctx, sol, "a TSTEP card", "the time steps of the response; no TSTEP card gives one");
 }
 
 }  // namespace
-
-void forcevectors(RunContext& ctx)
-{
-    const Excitations exc = excitations(ctx);
-    if (exc.count == 0) return;
-    const DynInp& d = ctx.dyninp;
-    std::unordered_set<int> defined;
-    const int nvec = std::min(ctx.cardcounts.vector, static_cast<int>(kMaxBigList));
-    for (int k = 1; k <= nvec; ++k) defined.insert(ctx.vectab.id[static_cast<std::size_t>(k)]);
-    for (int k = 1; k <= exc.count; ++k) {
-        auto uk = static_cast<std::size_t>(k);
-        const int id = exc.card == "HARMTYP" ? d.harmid[uk] : d.tranid[uk];
-        const std::string head = " **Error: " + std::string(exc.card) + " " + fmt_i(id, 0);
-        const int vec = d.exc.vecid[uk];
-        switch (d.exc.vecsrc[uk]) {
-        case VecSource::Data:
-            if (defined.count(vec) == 0)
-                inputerror(ctx, {head + ", field 3: force vector " + fmt_i(vec, 0) + " is not defined",
-                                 "   no VECTOR or VECTOR1 card gives vector " + fmt_i(vec, 0)});
-            break;
-        case VecSource::Vecfile:
-            if (ctx.cardcounts.vecfile == 0)
-                inputerror(ctx, {head + ", field 2: no VECFILE% card",
-                                 "   force vector " + fmt_i(vec, 0) + " is read from the vector file; no card names one"});
-            break;
-        case VecSource::Oldfile:
-            if (ctx.cardcounts.oldfile == 0)
-                inputerror(ctx, {head + ", field 2: no OLDFILE% card",
-                                 "   force vector " + fmt_i(vec, 0) + " is read from an OLOAD punch file; no card names one"});
-            break;
-        }
-    }
-}
 
 void solutionwork(RunContext& ctx)
 {

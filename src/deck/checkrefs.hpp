@@ -1,11 +1,8 @@
-// The option checks on the names a deck gives and what they must name: the job name of
-// OUTNAME% and the damping table. checkoptions
-// (deck/checkoptions.cpp) runs them; the references that only the deck's end can resolve
-// (DATSUR) are checked by endofdeck (deck/enddeck.cpp) through checkdatumrefs.
-//
-// A name the run uses and nothing defines stops the run naming the card, the field and
-// the id: the job name at once (no report can exist without it), the others as input
-// errors (header, echo, warnings, exit status 1). A name the run does not use is warned.
+// The option check of the job name of OUTNAME%, which checkoptions (deck/checkoptions.cpp)
+// runs first: no report can exist without it, so a deck without one stops at once. The
+// references that only the deck's end can resolve (DATSUR) are checked by endofdeck
+// (deck/enddeck.cpp) through checkdatumrefs; every other name the deck gives is one of the
+// references of the deck's tables (deck/resolverefs.hpp).
 #pragma once
 
 namespace marvex {
@@ -16,7 +13,6 @@ struct RunContext;
 namespace optchecks {
 
 void jobnamegiven(RunContext& ctx);  // OUTNAME% gives a job name
-void referencechecks(RunContext& ctx);
 
 }  // namespace optchecks
 

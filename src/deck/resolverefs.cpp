@@ -74,6 +74,9 @@ std::string refwhere(const RefNote& note)
 std::string refwhat(const RefNote& note)
 {
     const RefKindText& t = refkindtext(note.row->kind);
+    // A source word that names a file card (VECFILE) is the card's keyword without its '%'.
+    if (note.row->kind == RefKind::FileCard && !note.name.empty() && note.name.back() != '%')
+        return std::string(t.noun) + " \"" + note.name + "%\"";
     if (!note.name.empty()) return std::string(t.noun) + " \"" + note.name + "\"";
     if (note.first == note.last) return std::string(t.noun) + " " + fmt_i(note.first, 0);
     return "a " + std::string(t.noun) + " in " + fmt_i(note.first, 0) + " to " + fmt_i(note.last, 0);
@@ -194,7 +197,7 @@ bool resolverefs_defined(const ResolverefsDeckIds& d, const RefNote& note)
     case RefKind::Function: return resolverefs_inset(d.functions, note);
     case RefKind::McVar: return resolverefs_inset(d.mcvars, note);
     case RefKind::DeckCord: return resolverefs_inset(d.cords, note);
-    case RefKind::FileCard: return d.filecards.count(note.name) != 0;
+    case RefKind::FileCard: return d.filecards.count(note.name) != 0 || d.filecards.count(note.name + "%") != 0;
     default: return true;  // judged in another phase
     }
 }

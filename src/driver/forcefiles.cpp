@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "deck/cardfield.hpp"
 #include "modal/readoload.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -41,9 +42,13 @@ void checkforcefiles(RunContext& ctx)
                                             " holds no load of vector " + v
                                       : "   the OLOAD punch file " + std::string(rtrim(ctx.filenames.oldfile)) +
                                             " holds no load of subcase " + v;
-        stoprun(ctx, {" **Error: " + std::string(card) + " " + fmt_i(id, 0) + ", field 3: force vector " + v +
-                          " gives no load",
-                      where, "   Run terminated"});
+        // The card and its field 4 as the deck's messages name them.
+        const int& list = harmonic ? ctx.cardcounts.harmtyp : ctx.cardcounts.trantyp;
+        const DeckPlace* p = placeof(ctx, list, k);
+        const bool large = p && p->card.find('*') != std::string::npos;
+        const std::string at = (p ? p->card + " on deck line " + fmt_i(p->line, 0) : std::string(card) + " " + fmt_i(id, 0)) +
+                               ", " + fieldtext(fieldplace(CardField{card, 1, 4}, large));
+        stoprun(ctx, {" **Error: " + at + ": force vector " + v + " gives no load", where, "   Run terminated"});
     }
 }
 

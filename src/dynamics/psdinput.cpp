@@ -95,9 +95,16 @@ void psdinputstep(RunContext& ctx, std::span<const double> f, std::vector<double
         const int n = gathertable(ctx, codeof(d.psdsrc), d.psdtab, tx, ty);
         tx.resize(static_cast<std::size_t>(n));
         ty.resize(static_cast<std::size_t>(n));
-        if (n == 0)
-            writewarn(ctx, " **Warning: PSD table " + std::to_string(d.psdtab) +
-                               " has no entries: the input PSD is 0 at every step");
+        // No table would make the input PSD 0 at every step, and every random response 0.
+        // A table of the deck is judged with the deck; one of the table file only here.
+        if (n == 0) {
+            const std::string id = std::to_string(d.psdtab);
+            stoprun(ctx, {" **Error: PSDTYP field 4, columns 25-32: PSD table " + id + " is not defined",
+                          d.psdsrc == TableSource::Tabfile
+                              ? "   the table file " + std::string(rtrim(ctx.filenames.tabfile)) + " holds no table " + id
+                              : "   no TABLE card gives table " + id,
+                          "   Run terminated"});
+        }
     }
 
     if (diag) {

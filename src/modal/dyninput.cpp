@@ -10,6 +10,7 @@
 
 #include "common/fortran_format.hpp"
 
+#include "deck/cardfield.hpp"
 #include "modal/modaldamping.hpp"
 #include "modal/modalphase.hpp"
 #include "modal/modeshapes.hpp"
@@ -21,25 +22,46 @@ namespace marvex {
 
 namespace {
 
+// Where a card's field stands, as the messages of the deck name it: "VECTOR on deck line
+// 12, field 3, columns 17-24" (the card alone when its place is not known).
+std::string dyninput_where(const RunContext& ctx, const int& count, int entry, std::string_view card, int field)
+{
+    const DeckPlace* p = placeof(ctx, count, entry);
+    if (!p) return std::string(card) + ", " + fieldtext(fieldplace(CardField{card, 1, field}, false));
+    const bool large = p->card.find('*') != std::string::npos;
+    return p->card + " on deck line " + fmt_i(p->line, 0) + ", " + fieldtext(fieldplace(CardField{card, 1, field}, large));
+}
+
 // A force at a grid that no mode shape gives drives no mode: every response to it would be
 // 0. The stop names the card that puts the force there: the VECTOR card of a DATA force
-// (field 2, or its component), the excitation card of a force from a file.
-[[noreturn]] void forcegridstop(RunContext& ctx, int grid, VecSource source, int vec, const char* card, int excid)
+// (its grid, field 3, or its component), the excitation card of a force from a file (its
+// vector, field 4).
+[[noreturn]] void forcegridstop(RunContext& ctx, int grid, VecSource source, int vec, const char* card, int entry)
 {
     const std::string g = fmt_i(grid, 0), v = fmt_i(vec, 0);
     const std::string why = "   no eigenvector of the results file gives grid " + g;
-    const std::string then = "   the force of " + std::string(card) + " " + fmt_i(excid, 0) + " would be 0 there";
+    const int& count = std::string_view(card) == "HARMTYP" ? ctx.cardcounts.harmtyp : ctx.cardcounts.trantyp;
+    const std::string excitation = dyninput_where(ctx, count, entry, card, 4);
+    const std::string then = "   the force of " + excitation.substr(0, excitation.find(',')) + " would be 0 there";
     if (source == VecSource::Vecfile || source == VecSource::Oldfile)
-        stoprun(ctx, {" **Error: " + std::string(card) + " " + fmt_i(excid, 0) + ", field 3: force vector " + v +
-                          " acts at grid " + g + ", which has no mode shape",
+        stoprun(ctx, {" **Error: " + excitation + ": force vector " + v + " acts at grid " + g + ", which has no mode shape",
                       why, then, "   Run terminated"});
-    bool named = false;
+    int named = 0, component = 0;
     const VecTab& t = ctx.vectab;
-    for (int e = 1; e <= std::min(ctx.cardcounts.vector, static_cast<int>(kMaxBigList)); ++e)
-        named = named || (t.id[static_cast<std::size_t>(e)] == vec && t.grid[static_cast<std::size_t>(e)] == grid);
-    stoprun(ctx, {" **Error: VECTOR " + v + (named ? ", field 2: grid " : ": grid ") + g +
-                      (named ? "" : " of its component") + " has no mode shape",
-                  why, then, "   Run terminated"});
+    for (int e = 1; e <= std::min(ctx.cardcounts.vector, static_cast<int>(kMaxBigList)); ++e) {
+        const auto ue = static_cast<std::size_t>(e);
+        if (t.id[ue] != vec) continue;
+        if (named == 0 && t.grid[ue] == grid) named = e;
+        if (component == 0 && t.grid[ue] == 0) component = e;
+    }
+    if (named != 0)
+        stoprun(ctx, {" **Error: " + dyninput_where(ctx, ctx.cardcounts.vector, named, "VECTOR", 3) + ": grid " + g +
+                          " has no mode shape",
+                      why, then, "   Run terminated"});
+    const DeckPlace* p = component != 0 ? placeof(ctx, ctx.cardcounts.vector, component) : nullptr;
+    const std::string part = p ? p->card + " on deck line " + fmt_i(p->line, 0) : std::string("VECTOR ") + v;
+    stoprun(ctx, {" **Error: " + part + ": grid " + g + " of its component has no mode shape", why, then,
+                  "   Run terminated"});
 }
 
 }  // namespace
@@ -84,7 +106,7 @@ int dyninput(RunContext& ctx, std::span<const std::array<int, 2>> casemode, std:
     if (!unfed.empty()) {
         const ForceEntry& e = forces[unfed.front()];
         const auto k = static_cast<std::size_t>(e.table);
-        forcegridstop(ctx, e.grid, source[k], loadid[k], harmonic ? "HARMTYP" : "TRANTYP", tableid[k]);
+        forcegridstop(ctx, e.grid, source[k], loadid[k], harmonic ? "HARMTYP" : "TRANTYP", e.table + 1);
     }
     if (diag > kDiagNone) ctx.io.writelist(ctx.units.screen, {"  Modal Force calc completed "});
     if (sol != SolType::State) reportmodeforces(ctx, casemode, modefreq, tableid, modeforce);

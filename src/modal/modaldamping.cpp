@@ -137,7 +137,7 @@ DampTable dampingtable(RunContext& ctx)
     if (n == 0 && fromtable(dy.dmpsrc)) {
         // No table would leave every mode undamped.
         const std::string id = fmt_i(dy.dmptab, 0);
-        stoprun(ctx, {" **Error: DMPTYP field 3: damping table " + id + " is not defined",
+        stoprun(ctx, {" **Error: DMPTYP field 4, columns 25-32: damping table " + id + " is not defined",
                       dy.dmpsrc == DampSource::Tabfile
                           ? "   the table file " + std::string(rtrim(ctx.filenames.tabfile)) + " holds no table " + id
                           : "   no TABLE card gives table " + id,

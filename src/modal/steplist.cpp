@@ -15,9 +15,10 @@ namespace marvex {
 
 namespace {
 
-// More steps than any run can integrate: a card that asks for more is a typing error.
-constexpr std::int64_t kStepListLimit = 20000000;
-constexpr double kStepListDefaultTol = static_cast<double>(0.001f);
+// More steps than any run can integrate: the option checks refuse the cards that ask for
+// more, so this guards the lists alone.
+constexpr std::int64_t kStepListLimit = kMaxDynSteps;
+constexpr double kStepListDefaultTol = kFreqListTolerance;
 
 [[noreturn]] void steplist_toomany(RunContext& ctx, const char* card, std::int64_t entry, double count)
 {
@@ -82,7 +83,11 @@ StepList buildfreqsteps(RunContext& ctx, const FreqCards& cards, int nfm, std::s
     const int diag = ctx.outopts.diagprt;
     StepList sl;
     sl.mxf = freqcapacity(cards, static_cast<int>(modefreq.size()), nfm);
-    if (diag > kDiagNone) reportlines(ctx, {"", fmt("(2X,'Array size for freq list =',I5)", {static_cast<long long>(sl.mxf)})});
+    // The size in its field of five digits, or in as many as it takes: a list of more
+    // frequencies is sized from the cards all the same, and the line says how many.
+    if (diag > kDiagNone)
+        reportlines(ctx, {"", fmt(sl.mxf < 100000 ? "(2X,'Array size for freq list =',I5)" : "(2X,'Array size for freq list =',I12)",
+                                  {static_cast<long long>(sl.mxf)})});
     if (diag > kDiagNone) io.write(ctx.units.screen, "  Establish Frequency list for integration");
 
     std::vector<double>& x = sl.step;

@@ -2,6 +2,7 @@
 // and actuator-layout-search cards.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "records/casesource.hpp"
@@ -9,6 +10,14 @@
 #include "records/rec_table.hpp"
 
 namespace marvex {
+
+// The most frequency or time steps a dynamics run takes: a card that asks for more is a
+// typing error, refused at the deck (the step lists are sized from the cards below it).
+inline constexpr std::int64_t kMaxDynSteps = 20000000;
+
+// Frequencies of the list closer than this (Hz) count as one, unless PARAM DFREQ sets the
+// tolerance as a fraction of the list's span: the single-precision 0.001.
+inline constexpr double kFreqListTolerance = static_cast<double>(0.001f);
 
 // `ExcTab::vecsrc` (HARMTYP and TRANTYP field 2): where an excitation's force vector comes from.
 enum class VecSource : int {

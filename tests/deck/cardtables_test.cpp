@@ -37,9 +37,8 @@ namespace fs = std::filesystem;
 // The pages whose cards do not yet read their fields through the tables. A page leaves
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
-    "aperture", "arrays",  "cord",     "datum",      "dynamics", "eqngen",   "fit",
-    "forcevec", "genetic", "los",      "output",     "param",    "runcontrol", "shape",
-    "statespace", "surface", "syswfe",
+    "aperture", "arrays", "cord",   "datum",  "eqngen", "fit",    "los",
+    "output",   "param",  "runcontrol", "shape", "surface", "syswfe",
 };
 
 // Whether the driver's passes after the model read and after the case reads judge the notes

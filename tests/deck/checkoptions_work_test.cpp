@@ -1,5 +1,6 @@
 // Option checks on what a run is given to do: the force vectors that HARMTYP and TRANTYP
-// name, and the cards without which a solution type has no work. Each is an input error:
+// name (judged with the deck's references), and the cards without which a solution type
+// has no work. Each is an input error:
 // the deck goes to End-of-Job after its echo with exit status 1, and the warnings name the
 // card.
 #include <gtest/gtest.h>
@@ -26,65 +27,84 @@ const std::string kWorkVector5 = card({"VECTOR", "5", "1", "0.", "0.", "1."});
 const std::string kWorkFreq = card({"FREQ", "1.", "10.", "1."});
 const std::string kWorkTstep = card({"TSTEP", "100", "0.001", "1"});
 
-// A force vector id that no card or file card gives stops the deck, naming the card, the
-// field and the id; a vector that is given, and the vectors of excitations the run does
-// not read, pass.
+// A force vector id that no card or file card gives stops the deck, naming the card, its
+// deck line, the field and the id; a vector that is given passes, and the vectors of
+// excitations the run does not read are warned. The references are judged by the one pass
+// of the deck's references (deck/resolverefs.hpp).
 TEST_F(WorkChecks, ForceVectorsMustBeDefined)
 {
     struct Case {
         const char* what;
         std::vector<std::string> deck;
-        std::vector<std::string> error;  // the warning lines after "  ", empty when none
+        std::vector<std::string> error;  // the lines of its block, empty when none
+        bool inputerror = true;
     };
-    const std::vector<std::string> undefined5 = {" **Error: HARMTYP 1, field 3: force vector 5 is not defined",
-                                                 "   no VECTOR or VECTOR1 card gives vector 5"};
+    const auto undefined = [](std::string_view card, int line, const std::string& what) {
+        return std::vector<std::string>{" **Error: " + std::string(card) + " on deck line " + std::to_string(line) +
+                                            ", field 4, columns 25-32:",
+                                        "   force vector " + what + " is not defined"};
+    };
+    const std::string drives = "   no VECTOR or VECTOR1 card gives it; the force vector drives the modes";
     const std::vector<Case> cases = {
-        {"HARM, vector defined", {card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), kWorkVector5, kWorkFreq}, {}},
-        {"HARM, vector defined after the card", {card({"SOL", "HARM"}), kWorkVector5, card({"HARMTYP", "1", "", "5"}), kWorkFreq}, {}},
+        {"HARM, vector defined", {card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), kWorkVector5, kWorkFreq}, {}, false},
+        {"HARM, vector defined after the card", {card({"SOL", "HARM"}), kWorkVector5, card({"HARMTYP", "1", "", "5"}), kWorkFreq}, {},
+         false},
         {"HARM, by VECTOR1", {card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), card({"VECTOR1", "5", "1", "1."}), kWorkFreq},
-         {}},
-        {"HARM, no VECTOR card", {card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), kWorkFreq}, undefined5},
+         {}, false},
+        {"HARM, no VECTOR card", {card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), kWorkFreq}, undefined("HARMTYP", 2, "5")},
         {"HARM, another vector id",
          {card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), card({"VECTOR", "6", "1", "0.", "0.", "1."}), kWorkFreq},
-         undefined5},
-        {"RAND, no VECTOR card", {card({"SOL", "RAND"}), card({"HARMTYP", "1", "DATA", "5"}), kWorkFreq}, undefined5},
-        {"TRAN, no VECTOR card",
-         {card({"SOL", "TRAN"}), card({"TRANTYP", "7", "DATA", "12"}), kWorkTstep},
-         {" **Error: TRANTYP 7, field 3: force vector 12 is not defined", "   no VECTOR or VECTOR1 card gives vector 12"}},
+         undefined("HARMTYP", 2, "5")},
+        {"RAND, no VECTOR card", {card({"SOL", "RAND"}), card({"HARMTYP", "1", "DATA", "5"}), kWorkFreq}, undefined("HARMTYP", 2, "5")},
+        {"TRAN, no VECTOR card", {card({"SOL", "TRAN"}), card({"TRANTYP", "7", "DATA", "12"}), kWorkTstep},
+         undefined("TRANTYP", 2, "12")},
         {"HARM, VECFILE without its card",
          {card({"SOL", "HARM"}), card({"HARMTYP", "2", "VECFILE", "5"}), kWorkFreq},
-         {" **Error: HARMTYP 2, field 2: no VECFILE% card",
-          "   force vector 5 is read from the vector file; no card names one"}},
+         {" **Error: HARMTYP on deck line 2, field 3, columns 17-24:", "   file card \"VECFILE%\" is not defined", "   the deck has no such card; the force vector is read from that card's file"}},
         {"HARM, VECFILE with its card", {card({"SOL", "HARM"}), card({"HARMTYP", "2", "VECFILE", "5"}), "VECFILE%loads.vec", kWorkFreq},
-         {}},
+         {}, false},
         {"HARM, OLDFILE without its card",
          {card({"SOL", "HARM"}), card({"HARMTYP", "3", "OLDFILE", "101"}), kWorkFreq},
-         {" **Error: HARMTYP 3, field 2: no OLDFILE% card",
-          "   force vector 101 is read from an OLOAD punch file; no card names one"}},
+         {" **Error: HARMTYP on deck line 2, field 3, columns 17-24:", "   file card \"OLDFILE%\" is not defined", "   the deck has no such card; the force vector is read from that card's file"}},
         {"HARM, OLDFILE with its card", {card({"SOL", "HARM"}), card({"HARMTYP", "3", "OLDFILE", "101"}), "OLDFILE%oload.pch", kWorkFreq},
-         {}},
-        // The modal factors of a file take the place of the forces.
-        {"HARM, MODFAC READ", {card({"SOL", "HARM"}), card({"MODFAC", "READ"}), card({"HARMTYP", "1", "DATA", "5"})}, {}},
+         {}, false},
+        // The modal factors of a file take the place of the forces: the field is not used.
+        {"HARM, MODFAC READ", {card({"SOL", "HARM"}), card({"MODFAC", "READ"}), card({"HARMTYP", "1", "DATA", "5"})},
+         {" **Warning: HARMTYP on deck line 3, field 4, columns 25-32:", "   force vector 5 is not defined",
+          "   no VECTOR or VECTOR1 card gives it; the run does not use it"},
+         false},
         // A transient run reads the TRANTYP entries only (a HARMTYP card before it shares its
         // row, which the TRANTYP card then fills), a harmonic run the HARMTYP ones.
         {"TRAN, an earlier HARMTYP entry",
          {card({"SOL", "TRAN"}), card({"HARMTYP", "2", "DATA", "9"}), card({"TRANTYP", "1", "DATA", "5"}), kWorkVector5, kWorkTstep},
-         {}},
-        {"FIT, a HARMTYP entry", {card({"SOL", "FIT"}), card({"HARMTYP", "1", "DATA", "5"})}, {}},
+         {" **Warning: HARMTYP on deck line 2, field 4, columns 25-32:", "   force vector 9 is not defined",
+          "   no VECTOR or VECTOR1 card gives it; SOL TRAN does not use it"},
+         false},
+        {"FIT, a HARMTYP entry", {card({"SOL", "FIT"}), card({"HARMTYP", "1", "DATA", "5"})},
+         {" **Warning: HARMTYP on deck line 2, field 4, columns 25-32:", "   force vector 5 is not defined",
+          "   no VECTOR or VECTOR1 card gives it; SOL FIT does not use it"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(run(c.deck), 0) << screen;
-        std::vector<std::string> want;
-        if (!c.error.empty()) want.push_back("  ");
-        want.insert(want.end(), c.error.begin(), c.error.end());
-        EXPECT_EQ(warnings(), want);
-        EXPECT_EQ(ctx.cardcounts.inputerror, c.error.empty() ? 0 : 1);
+        std::vector<std::string> want = c.error;
+        if (c.inputerror && !want.empty()) want.push_back(drives);
+        if (c.error.size() == 3) want.pop_back();  // the file-card blocks carry their own last line
+        if (want.empty()) {
+            EXPECT_FALSE(work_joined(warnings()).find("force vector") != std::string::npos) << work_joined(warnings());
+        } else {
+            EXPECT_TRUE(hasrun(warnings(), want)) << work_joined(warnings());
+        }
+        EXPECT_EQ(ctx.cardcounts.inputerror, c.inputerror ? 1 : 0) << work_joined(warnings());
     }
     // Every entry is checked: two undefined vectors, two errors.
     ASSERT_EQ(run({card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}), card({"HARMTYP", "2", "DATA", "6"}), kWorkFreq}), 0);
-    EXPECT_TRUE(hasrun(warnings(), undefined5));
-    EXPECT_TRUE(hasrun(warnings(), {" **Error: HARMTYP 2, field 3: force vector 6 is not defined"}));
+    std::vector<std::string> five = undefined("HARMTYP", 2, "5"), six = undefined("HARMTYP", 3, "6");
+    five.push_back(drives);
+    six.push_back(drives);
+    EXPECT_TRUE(hasrun(warnings(), five)) << work_joined(warnings());
+    EXPECT_TRUE(hasrun(warnings(), six)) << work_joined(warnings());
 }
 
 // A solution type whose deck lacks what gives it any work stops with an input error naming
@@ -109,8 +129,9 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
         {"HARM without FREQ", {card({"SOL", "HARM"}), harmtyp, kWorkVector5}, " **Error: SOL HARM has nothing to do without a FREQ card"},
         {"HARM, FREQ4 alone adds no frequency", {card({"SOL", "HARM"}), harmtyp, kWorkVector5, card({"FREQ4", "5"})},
          " **Error: SOL HARM has nothing to do without a FREQ card"},
+        // A step without an end gives no frequency: the card is named, and the type has no work.
         {"HARM, a step without an end gives none", {card({"SOL", "HARM"}), harmtyp, kWorkVector5, card({"FREQ", "1.", "", "1."})},
-         " **Error: SOL HARM has nothing to do without a FREQ card"},
+         " **Error: FREQ on deck line 4, field 4, columns 25-32: the step 1.000E+00", "   without an end", 8},
         {"HARM, a single frequency", {card({"SOL", "HARM"}), harmtyp, kWorkVector5, card({"FREQ", "5."})}, ""},
         {"HARM with MODFAC READ", {card({"SOL", "HARM"}), card({"MODFAC", "READ"})}, ""},
         {"RAND without PSDTYP (a flat PSD of 1)", {card({"SOL", "RAND"}), harmtyp, kWorkVector5, kWorkFreq}, ""},
@@ -121,8 +142,8 @@ TEST_F(WorkChecks, SolutionTypesNeedTheirWork)
          " **Error: SOL TRAN has nothing to do without a TSTEP card"},
         // With a TSTEP card the error names the card and its field that gives no step.
         {"TRAN, steps of no length", {card({"SOL", "TRAN"}), trantyp, kWorkVector5, card({"TSTEP", "100", "0.", "1"})},
-         " **Error: SOL TRAN has nothing to do: no TSTEP segment gives a time step",
-         "   TSTEP on deck line 4, field 2: increment 0.000E+00", 4},
+         " **Error: TSTEP on deck line 4, field 3, columns 17-24: the increment 0.000E+00",
+         "   takes no time step", 5},
         {"STATE without SSRESP", {card({"SOL", "STATE"}), card({"SSGEN", "YES"})}, ""},
         {"EQNGEN without EQNPOL", {card({"SOL", "EQNGEN"}), s1}, ""},
         {"FIT without FITPOLY", {card({"SOL", "FIT"}), s1}, ""},

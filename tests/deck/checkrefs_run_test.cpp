@@ -15,6 +15,7 @@ namespace {
 
 using testing::card;
 using testing::CheckRun;
+using testing::hasrun;
 using testing::splitlines;
 
 class RefChecks : public CheckRun {};
@@ -69,25 +70,46 @@ TEST_F(RefChecks, EveryLensOfAPathRunHasItsElements)
     }
 }
 
+// The damping table of a run that forms the modal damping (MODFAC CALC) is judged with the
+// deck's references: one no TABLE card gives is an input error; with the modal factors of
+// a file the damping is not formed, and the reference is warned.
 TEST_F(RefChecks, TheDampingTableOfADynamicsRunIsDefined)
 {
-    const std::vector<std::string> base = {kRefsOut, card({"SOL", "HARM"}), card({"MODFAC", "READ"})};
+    const std::vector<std::string> base = {kRefsOut, card({"SOL", "HARM"}), card({"HARMTYP", "1", "DATA", "5"}),
+                                           card({"VECTOR", "5", "1", "0.", "0.", "1."}), card({"FREQ", "1.", "10.", "1."})};
     auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> deck = base;
         deck.insert(deck.end(), more.begin(), more.end());
         return deck;
     };
-    const std::vector<std::string> error = {"  ", " **Error: DMPTYP field 3: damping table 7 is not defined",
-                                            "   no TABLE card gives table 7; every mode would be undamped"};
+    const std::vector<std::string> error = {"  ", " **Error: DMPTYP on deck line 6, field 4, columns 25-32: table 7 is not defined",
+                                            "   no TABLE card gives it; every mode would be undamped"};
     ASSERT_EQ(run(with({card({"DMPTYP", "DATA", "LINLIN", "7"})})), 0);
     EXPECT_EQ(warnings(), error);
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
     ASSERT_EQ(run(with({card({"DMPTYP", "DATA", "LOGLOG", "7"}), card({"TABLE", "7", "0.", "0.02"})})), 0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 0) << ::testing::PrintToString(warnings());
-    // A constant ratio names no table; a table from the table file is looked for in it.
+    // The table may stand anywhere in the deck.
+    ASSERT_EQ(run(with({card({"TABLE", "7", "0.", "0.02"}), card({"DMPTYP1", "DATA", "LINLIN", "7"})})), 0);
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << ::testing::PrintToString(warnings());
+    // A constant ratio names no table; a table from the table file is looked for in it,
+    // once the file card is there.
     ASSERT_EQ(run(with({card({"DMPTYP", "DATA", "CONST", "7", "0.02"})})), 0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);
+    ASSERT_EQ(run(with({card({"DMPTYP", "TABFILE", "LINLIN", "7"}), "TABFILE%tables.dat"})), 0);
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << ::testing::PrintToString(warnings());
     ASSERT_EQ(run(with({card({"DMPTYP", "TABFILE", "LINLIN", "7"})})), 0);
+    EXPECT_TRUE(hasrun(warnings(), {" **Error: DMPTYP on deck line 6, field 2, columns 9-16:",
+                                    "   file card \"TABFILE%\" is not defined"}))
+        << ::testing::PrintToString(warnings());
+    // A later damping card replaces the earlier one, and its table with it.
+    ASSERT_EQ(run(with({card({"DMPTYP", "DATA", "LINLIN", "7"}), card({"DMPTYP1", "DATA", "CONST", "", "0.02"})})), 0);
+    EXPECT_EQ(ctx.cardcounts.inputerror, 0) << ::testing::PrintToString(warnings());
+    // MODFAC READ: the damping is not formed.
+    ASSERT_EQ(run(with({card({"MODFAC", "READ"}), card({"DMPTYP", "DATA", "LINLIN", "7"})})), 0);
+    EXPECT_TRUE(hasrun(warnings(), {" **Warning: DMPTYP on deck line 7, field 4, columns 25-32:",
+                                    "   table 7 is not defined", "   no TABLE card gives it; the run does not use it"}))
+        << ::testing::PrintToString(warnings());
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);
 }
 

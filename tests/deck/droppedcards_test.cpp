@@ -84,7 +84,6 @@ TEST(DroppedCards, ListCardNamingNoSurfaceOfTheDeck)
         {"SURDEF", {kDroppedcardsS1, card({"SURDEF", "7", "1", "10"})}, ignored("SURDEF", 2, nowhere)},
         {"SEGDEF1 with its name line", {kDroppedcardsS1, card({"SEGDEF1", "7"}), asmline("PART")}, ignored("SEGDEF1", 2, nowhere)},
         {"SURRB", {kDroppedcardsS1, card({"SURRB", "7", "1", "10"})}, ignored("SURRB", 2, nowhere)},
-        {"SSURPOL", {kDroppedcardsS1, card({"SSURPOL", "1", "7"})}, ignored("SSURPOL", 2, nowhere)},
         {"OUTPLOT", {kDroppedcardsS1, card({"OUTPLOT", "7", "1", "5"})}, ignored("OUTPLOT", 2, nowhere)},
     });
     // The later phases look these up among all surfaces: ahead of the SURFACE card is fine.

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "../support/intempdir.hpp"
+#include "../support/stopcapture.hpp"
 #include "deck/keywords.hpp"
 #include "deckrun.hpp"
 
@@ -21,6 +22,7 @@ using testing::asmline;
 using testing::card;
 using testing::DeckRun;
 using testing::lcard;
+using testing::splitlines;
 
 using WholedeckGroup = std::vector<std::string>;  // the lines of one card
 
@@ -557,6 +559,7 @@ TEST_F(WholeDeck, NoLineTakenByTheWrongCardNoneLeftOver)
     ASSERT_EQ(run.status, 0) << run.screen;
     // The deck holds the cards of every solution type: those its type does not read are
     // warned of, and nothing else is (no other warning, no limit message).
+    run.ctx.io.close(run.ctx.units.report);  // the report whole, its last lines written
     std::string report = wholedeck_withoutunread(slurp("wholedeck.fit"));
     EXPECT_EQ(report.find("**"), std::string::npos) << report;
     const RunContext& c = run.ctx;

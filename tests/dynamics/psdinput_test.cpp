@@ -3,6 +3,8 @@
 // stops and scratch lines.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -130,16 +132,29 @@ TEST(PsdInputStep, OneStepGivesRmsZero)
     EXPECT_NE(r.report().find("  RMS of Input PSD  =     0.0000E+00"), std::string::npos);
 }
 
-TEST(PsdInputStep, TableWithoutEntriesWarnsAndGivesZero)
+// A PSD table without points would make the input 0 at every step and every random
+// response 0: the run stops, naming the table and where it was looked for.
+TEST(PsdInputStep, TableWithoutEntriesStops)
 {
-    DynRun r;
-    r.ctx.dyninp.psdform = TableForm::Linlin;
-    r.ctx.dyninp.psdtab = 42;
-    std::vector<double> p;
-    psdinputstep(r.ctx, std::vector<double>{1.0, 2.0}, p);
-    EXPECT_EQ(p, (std::vector<double>{0, 0}));
-    EXPECT_NE(r.file("warnings.txt").find("PSD table 42 has no entries"), std::string::npos);
-    EXPECT_NE(r.report().find("     Entry        Freq           PSD\n\n  RMS of Input PSD  =     0.0000E+00"), std::string::npos);
+    for (const TableSource src : {TableSource::Data, TableSource::Tabfile}) {
+        DynRun r;
+        r.ctx.dyninp.psdform = TableForm::Linlin;
+        r.ctx.dyninp.psdsrc = src;
+        r.ctx.dyninp.psdtab = 42;
+        r.ctx.filenames.tabfile = padto("tables.dat", r.ctx.filenames.tabfile.size());
+        if (src == TableSource::Tabfile) {
+            std::ofstream(r.path("tables.dat")) << "7 1. 2.\n";
+            ASSERT_TRUE(r.ctx.io.open(r.ctx.units.tab, r.path("tables.dat"), FileStatus::Old));
+        }
+        std::vector<double> p;
+        EXPECT_EQ(r.stopcode([&] { psdinputstep(r.ctx, std::vector<double>{1.0, 2.0}, p); }), 1);
+        EXPECT_NE(r.screen.find(" **Error: PSDTYP field 4, columns 25-32: PSD table 42 is not defined\n"), std::string::npos)
+            << r.screen;
+        EXPECT_NE(r.screen.find(src == TableSource::Tabfile ? "   the table file tables.dat holds no table 42"
+                                                            : "   no TABLE card gives table 42"),
+                  std::string::npos)
+            << r.screen;
+    }
 }
 
 TEST(PsdInputStep, StopsWithTheirMessagesAndStatusOne)

@@ -2,7 +2,7 @@
 // change to its deck or its files that a run used to pass over and end with status 0
 // (or stop with a message that pointed elsewhere): a selection range that holds no case,
 // a reference the solution type does not use, surfaces without a grid, a lens with no
-// usable path, a tab inside a number, and TSTEP segments that give no step.
+// usable path, a tab inside a number, and FREQ and TSTEP segments that give no step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,7 +72,7 @@ struct Example {
 };
 const Example kFit{"fit", "example.dat", "example"}, kMulti{"multi", "multi.dat", "multi"}, kAct{"act", "dm.dat", "dm"},
     kBire{"bire", "window.dat", "window"}, kDnds{"dnds", "window.dat", "window"}, kDndt{"dndt", "slab.dat", "slab"},
-    kLos{"los", "fold.dat", "fold"}, kTran{"tran", "tran.dat", "tran"};
+    kLos{"los", "fold.dat", "fold"}, kTran{"tran", "tran.dat", "tran"}, kHarm{"harm", "harm.dat", "harm"};
 
 // Runs a copy of the example whose deck has the edits applied.
 ExampleRun runexample(const Example& ex, const std::vector<DeckEdit>& edits)
@@ -377,20 +377,47 @@ TEST(DeckRangesEndToEnd, TimeStepsThatGiveNoStepNameTheField)
         const char* what;
         std::string line;
         std::string where;  // after "TSTEP on deck line <n>, "
+        std::string rest;   // the head's second line
     };
     const Case cases[] = {
-        {"0 steps", "TSTEP   0       0.0002  1", "field 1: 0 steps"},
-        {"an increment of 0", "TSTEP   1000    0.      1", "field 2: increment 0.000E+00"},
+        {"0 steps", "TSTEP   0       0.0002  1", "field 2, columns 9-16: 0 steps take no time", "   step"},
+        {"an increment of 0", "TSTEP   1000    0.      1", "field 3, columns 17-24: the increment 0.000E+00",
+         "   takes no time step"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ExampleRun run = runexample(kTran, {replaced("TSTEP", c.line)});
         EXPECT_EQ(run.status, 1) << run.screen;
-        EXPECT_TRUE(has(run.report, warned({" **Error: SOL TRAN has nothing to do: no TSTEP segment gives a time step",
-                                            "   TSTEP on deck line " + std::to_string(run.lineof(c.line)) + ", " + c.where,
-                                            "   (a segment takes 1 or more steps of an increment above 0)"})))
+        EXPECT_TRUE(has(run.report, warned({" **Error: TSTEP on deck line " + std::to_string(run.lineof(c.line)) + ", " + c.where,
+                                            c.rest, "   a segment takes 1 or more steps of an increment above 0; without its steps",
+                                            "   the later segments would start at the wrong time"})))
             << run.report;
         EXPECT_FALSE(has(run.report, "no TSTEP card gives one")) << run.report;
+    }
+}
+
+// A FREQ segment that would not give its frequencies ran with the list it left (299,001
+// frequencies 0.001 Hz apart, each within the list's tolerance of the last, gave two; a
+// start above the end gave the end alone): the deck now stops, naming the field.
+TEST(DeckRangesEndToEnd, FrequencySegmentsThatGiveNoFrequenciesNameTheField)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string head;  // after "FREQ on deck line <n>, "
+    };
+    const Case cases[] = {
+        {"a step within the tolerance", "FREQ    1.      300.    0.001",
+         "field 4, columns 25-32: the step 1.000E-03 is"},
+        {"the start above the end", "FREQ    300.    1.      1.", "field 2, columns 9-16: the start 3.000E+02 lies"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExampleRun run = runexample(kHarm, {replaced("FREQ    1.", c.line)});
+        EXPECT_EQ(run.status, 1) << run.screen;
+        EXPECT_TRUE(has(run.report, " **Error: FREQ on deck line " + std::to_string(run.lineof(c.line)) + ", " + c.head))
+            << run.report;
+        EXPECT_TRUE(has(run.screen, "input errors")) << run.screen;
     }
 }
 

@@ -123,11 +123,11 @@ TEST(DeckReferences, EveryNameThatNamesNothingStopsOrIsWarned)
         // Forces, tables, sets and terms.
         {"a force at a grid the model lacks", "harm", "harm.dat",
          {{"VECTOR  5", "VECTOR  5       9999    0.      0.      1."}}, 1, W::Screen,
-         " **Error: VECTOR 5, field 2: grid 9999 has no mode shape\n"
+         " **Error: VECTOR on deck line 16, field 3, columns 17-24: grid 9999 has no mode shape\n"
          "   no eigenvector of the results file gives grid 9999\n"
-         "   the force of HARMTYP 1 would be 0 there\n"},
+         "   the force of HARMTYP on deck line 15 would be 0 there\n"},
         {"a damping table no TABLE defines", "harm", "harm.dat", {{"DMPTYP", "DMPTYP  DATA    LINLIN  7"}}, 1, W::Report,
-         " **Error: DMPTYP field 3: damping table 7 is not defined"},
+         " **Error: DMPTYP on deck line 23, field 4, columns 25-32: table 7 is not defined"},
         {"a datum set no DATUMS defines", "fit", "example.dat", {{"", datum}, {"", datdef}, {"", "DATSUR  3       1"}}, 1,
          W::Report, " **Error: DATSUR on deck line 21, field 1: datum set 3 is not defined"},
         {"a DATSUR surface no SURFACE defines", "fit", "example.dat", {{"", datum}, {"", datdef}, {"", "DATSUR  0       7"}},

@@ -201,7 +201,9 @@ TEST(GenActEndToEnd, AFixedEntryOfTheWrongSourceStops)
     writefile(dir.path / "disc.dat", genacte2e_deck(false, {cardline({"ACTPRM", "", "2"}), cardline({"GENFIX", "VEC", "11"})}));
     const auto run = runbinary(dir.path, {"disc.dat"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.screen.find("**ERROR: FIXED ACTUATOR ID =      11 DOES NOT EXIST IN THE CANDIDATE ACTUATOR SET."), std::string::npos)
+    // The case pass judges the entry once the actuator cases are read: no vector 11 is one.
+    EXPECT_NE(run.screen.find(" **Error: GENFIX on deck line 16, field 3, columns 17-24:\n   vector 11 is not defined\n"),
+              std::string::npos)
         << run.screen;
     EXPECT_EQ(readfile(dir.path / "disc.fit").find("TABLE-ACTUATION"), std::string::npos);
 }

@@ -65,7 +65,7 @@ TEST(SolutionWork, EachTypeWithoutTheCardsItNeeds)
 {
     const std::vector<WorkCase> cases = {
         // The force names a vector no card defines.
-        {"harm", "harm.dat", {"VECTOR"}, 1, " **Error: HARMTYP 1, field 3: force vector 5 is not defined"},
+        {"harm", "harm.dat", {"VECTOR"}, 1, " **Error: HARMTYP on deck line 15, field 4, columns 25-32:"},
         {"harm", "harm.dat", {"HARMTYP"}, 1, " **Error: SOL HARM has nothing to do without a HARMTYP card"},
         {"harm", "harm.dat", {"FREQ"}, 1, " **Error: SOL HARM has nothing to do without a FREQ card"},
         {"harm", "harm.dat", {"DMPTYP"}, 0, nullptr},
@@ -73,7 +73,7 @@ TEST(SolutionWork, EachTypeWithoutTheCardsItNeeds)
         {"rand", "rand.dat", {"FREQ"}, 1, " **Error: SOL RAND has nothing to do without a FREQ card"},
         {"rand", "rand.dat", {"PSDTYP"}, 0, nullptr},  // a flat PSD of 1.0
         {"tran", "tran.dat", {"TRANTYP"}, 1, " **Error: SOL TRAN has nothing to do without a TRANTYP card"},
-        {"tran", "tran.dat", {"VECTOR"}, 1, " **Error: TRANTYP 1, field 3: force vector 5 is not defined"},
+        {"tran", "tran.dat", {"VECTOR"}, 1, " **Error: TRANTYP on deck line 15, field 4, columns 25-32:"},
         {"tran", "tran.dat", {"TSTEP"}, 1, " **Error: SOL TRAN has nothing to do without a TSTEP card"},
         {"tran", "tran.dat", {"DMPTYP"}, 0, nullptr},
         {"state", "state.dat", {"SSRESP", "SSURRB"}, 0, nullptr},
@@ -138,12 +138,12 @@ TEST(SolutionWork, AForceVectorThatItsFileDoesNotGiveStopsTheRun)
     const Case cases[] = {
         {"the vector file gives it", "VECFILE", "loads.vec", "$ one unit force\n5 1 0. 0. 1. 0. 0. 0.\n", nullptr},
         {"the vector file gives another vector", "VECFILE", "loads.vec", "6 1 0. 0. 1. 0. 0. 0.\n",
-         " **Error: HARMTYP 1, field 3: force vector 5 gives no load\n"
+         " **Error: HARMTYP on deck line 15, field 4, columns 25-32: force vector 5 gives no load\n"
          "   the vector file loads.vec holds no load of vector 5\n   Run terminated\n"},
         {"the vector file gives it no load", "VECFILE", "loads.vec", "5 1 0. 0. 0. 0. 0. 0.\n",
-         " **Error: HARMTYP 1, field 3: force vector 5 gives no load\n"},
+         " **Error: HARMTYP on deck line 15, field 4, columns 25-32: force vector 5 gives no load\n"},
         {"the punch file has no OLOAD block of it", "OLDFILE", "oload.pch", "$TITLE   = NO LOADS\n",
-         " **Error: HARMTYP 1, field 3: force vector 5 gives no load\n"
+         " **Error: HARMTYP on deck line 15, field 4, columns 25-32: force vector 5 gives no load\n"
          "   the OLOAD punch file oload.pch holds no load of subcase 5\n"},
     };
     for (const Case& c : cases) {

@@ -122,6 +122,28 @@ TEST(FreqSteps, CapacityIsReportedAsDescribed)
     EXPECT_NE(screen.find("  Establish Frequency list for integration"), std::string::npos);
 }
 
+// A list longer than the report's field of five digits is sized from the cards all the
+// same, and the report gives its size in full rather than asterisks.
+TEST(FreqSteps, ALongListIsSizedFromTheCards)
+{
+    const FreqDeck deck{{1}, {1001}, {0.01}};
+    testing::TempDir dir;
+    RunContext ctx;
+    ctx.outopts.diagprt = 1;
+    ASSERT_TRUE(ctx.io.open(ctx.units.report, dir.file("r.fit"), FileStatus::Unknown));
+    std::string screen;
+    ctx.io.capturescreen(&screen);
+    const StepList sl = buildfreqsteps(ctx, deck.cards(), 0, {}, {}, 0.0);
+    ctx.io.capturescreen(nullptr);
+    ctx.io.close(ctx.units.report);
+    EXPECT_EQ(sl.count(), 100001);
+    EXPECT_DOUBLE_EQ(sl.step.back(), 1001.0);
+    std::ifstream in(dir.file("r.fit"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\n  Array size for freq list =      100011\n"), std::string::npos) << text.substr(0, 200);
+    EXPECT_EQ(text.find("*****"), std::string::npos);
+}
+
 TEST(FreqSteps, OutOfOrderListStops)
 {
     // DFREQ of a list with a single repeated value gives tol 0, so the repeat survives.
