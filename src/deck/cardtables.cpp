@@ -93,7 +93,11 @@ WordAt wordat(const DeckReader& r, const CardField& f, bool large)
 
 std::optional<int> wordcode(DeckReader& r, const WordField& w, bool large)
 {
-    return wordcode(r, wordat(r, w.at(), large), *w.words);
+    const WordAt at = wordat(r, w.at(), large);
+    if (w.stops.empty()) return wordcode(r, at, *w.words);
+    int code = 0;
+    if (!setword(at.text, *w.words, code)) wordstop(r, at, *w.words, w.stops);
+    return code;
 }
 
 bool wordfield(DeckReader& r, const WordField& w, bool large, int& out)

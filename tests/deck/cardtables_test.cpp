@@ -40,7 +40,7 @@ const std::set<std::string> kCardtablesPending = {
     "actuator",  "aperture", "arrays",     "cord",     "datum",    "dispersion", "distsel",
     "dynamics",  "eqngen",   "fit",        "forcevec", "genetic",  "heatmap",    "lens",
     "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",  "output",
-    "param",     "polyinput", "runcontrol", "shape",   "statespace", "surface",  "syswfe",
+    "polyinput", "shape",    "statespace", "surface",  "syswfe",
 };
 
 // Whether the driver's passes after the model read and after the case reads judge the notes
@@ -335,10 +335,18 @@ TEST(CardTables, EveryWordFieldWarnsOfAWordItDoesNotTake)
         ASSERT_TRUE(d.found) << name << ": no example of the card on its page and no fixture";
         cardtables_setfield(d, w->line, w->field, "QZXW");
         DeckRun run(d.lines);
-        ASSERT_EQ(run.status, 0) << run.screen;
         const FieldPlace place = fieldplace(CardField{w->card, w->line, w->field}, false);
         const std::string where = "line " + std::to_string(d.at + static_cast<std::size_t>(w->line)) + ", " +
                                   std::string(w->card) + " " + fieldtext(place) + ":";
+        if (!w->stops.empty()) {
+            // A word that decides the whole run stops it at the deck, naming the same.
+            EXPECT_EQ(run.status, 1) << run.screen;
+            EXPECT_NE(run.screen.find(where + " unknown " + std::string(w->stops) + " \"QZXW\""), std::string::npos)
+                << run.screen;
+            EXPECT_NE(run.screen.find("   " + std::string(w->card) + " takes "), std::string::npos) << run.screen;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.screen;
         EXPECT_NE(run.screen.find(where), std::string::npos) << run.screen;
         EXPECT_NE(run.screen.find("unknown word \"QZXW\""), std::string::npos) << run.screen;
         EXPECT_NE(run.screen.find("   " + std::string(w->card) + " " + fieldtext(place) + " takes "), std::string::npos)
