@@ -5,9 +5,50 @@
 
 namespace marvex::testing {
 
+namespace {
+
+// The coordinate systems of examples/aero: the exit face's system 20 is given in a
+// reference system (RID) that nothing defines, as a card of each kind.
+std::vector<RowFixture> cordfixtures()
+{
+    const std::string line2r = "        1.      0.      100.";
+    auto fixture = [](std::string_view card, std::vector<RowEdit> edits) {
+        RowFixture f;
+        f.card = card;
+        f.line = 1;
+        f.field = 3;
+        f.used = SolType::Aero;
+        f.example = "aero";
+        f.exampledeck = "air.dat";
+        f.edits = std::move(edits);
+        return f;
+    };
+    const std::string head = "CORD2R  20      0";
+    auto three = [&](std::string_view card) {
+        return fixture(card, {{head, std::string(card) + "  20      @0.      0.      100.    0.      0.      101."}});
+    };
+    auto four = [&](std::string_view card) {
+        return fixture(card, {{head, std::string(card) + "  20      @0.      0.      100.    1.      0.      0."},
+                              {line2r, "        0.      1.      0.      0.      0.      1."}});
+    };
+    auto angles = [&](std::string_view card) {
+        return fixture(card, {{head, std::string(card) + "  20      @0.      0.      100.    0.      0.      0."},
+                              {line2r, "        XYZ     DEG"}});
+    };
+    return {three("CORD2R"), three("CORD2C"), three("CORD2S"), four("CORDMR"), four("CORDMC"),
+            four("CORDMS"),  angles("CORDER"), angles("CORDEC"), angles("CORDES")};
+}
+
+}  // namespace
+
 std::vector<RowFixture> outputfixtures()
 {
-    return {};
+    std::vector<RowFixture> all;
+    for (auto part : {cordfixtures}) {
+        std::vector<RowFixture> rows = part();
+        all.insert(all.end(), rows.begin(), rows.end());
+    }
+    return all;
 }
 
 }  // namespace marvex::testing

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 // The pages whose cards do not yet read their fields through the tables. A page leaves
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
-    "actuator",  "aperture", "arrays",     "cord",     "datum",    "dispersion", "distsel",
+    "actuator",  "aperture", "arrays",     "datum",    "dispersion", "distsel",
     "dynamics",  "eqngen",   "fit",        "forcevec", "genetic",  "heatmap",    "lens",
     "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",  "output",
     "polyinput", "shape",    "statespace", "surface",  "syswfe",
