@@ -8,6 +8,7 @@
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 #include "deck/cardtables.hpp"
+#include "deck/cardvalues.hpp"
 
 namespace marvex {
 
@@ -168,6 +169,10 @@ std::span<const CardRow> arraycards()
 CardTables arraytables()
 {
     return {};
+}
+
+void arrayvalues(RunContext&)
+{
 }
 
 }  // namespace marvex

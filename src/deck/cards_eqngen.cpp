@@ -10,6 +10,7 @@
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 #include "deck/cardtables.hpp"
+#include "deck/cardvalues.hpp"
 
 namespace marvex {
 
@@ -220,6 +221,10 @@ std::span<const CardRow> eqngencards()
 CardTables eqngentables()
 {
     return {};
+}
+
+void eqngenvalues(RunContext&)
+{
 }
 
 }  // namespace marvex

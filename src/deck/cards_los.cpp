@@ -8,6 +8,7 @@
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 #include "deck/cardtables.hpp"
+#include "deck/cardvalues.hpp"
 
 namespace marvex {
 
@@ -139,6 +140,10 @@ std::span<const CardRow> loscards()
 CardTables lostables()
 {
     return {};
+}
+
+void losvalues(RunContext&)
+{
 }
 
 }  // namespace marvex

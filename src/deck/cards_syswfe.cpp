@@ -10,6 +10,7 @@
 #include "deck/codes.hpp"
 #include "deck/setdefaults.hpp"
 #include "deck/cardtables.hpp"
+#include "deck/cardvalues.hpp"
 
 namespace marvex {
 
@@ -132,6 +133,10 @@ std::span<const CardRow> syswfecards()
 CardTables syswfetables()
 {
     return {};
+}
+
+void syswfevalues(RunContext&)
+{
 }
 
 }  // namespace marvex

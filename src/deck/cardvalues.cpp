@@ -44,6 +44,28 @@ CardPlace lastcard(const RunContext& ctx, std::string_view keyword)
     return at;
 }
 
+CardPlace entryplace(const RunContext& ctx, const int& count, int entry, std::string_view card)
+{
+    const DeckPlace* p = placeof(ctx, count, entry);
+    if (!p) return {std::string(card), 0, false};
+    return {p->card, p->line, p->card.find('*') != std::string::npos};
+}
+
+bool runreads(const RunContext& ctx, std::string_view keyword)
+{
+    const CardRow* row = findcardrow(padto(keyword, 8));
+    return row != nullptr && row->uses.has(ctx.runcontrol.soltype);
+}
+
+void checkcardvalues(RunContext& ctx)
+{
+    outputvalues(ctx);
+    arrayvalues(ctx);
+    eqngenvalues(ctx);
+    losvalues(ctx);
+    syswfevalues(ctx);
+}
+
 std::string valuetext(std::int64_t v)
 {
     return fmt_i(v, 0);

@@ -47,6 +47,22 @@ void badvalue(DeckReader& r, const CardField& f, bool large, std::string_view wh
 // has none.
 CardPlace lastcard(const RunContext& ctx, std::string_view keyword);
 
+// Where entry `entry` of the list counted by `count` stands (deckplaces.hpp); the card
+// alone when its place was not noted.
+CardPlace entryplace(const RunContext& ctx, const int& count, int entry, std::string_view card);
+
+// True when the run's solution type reads the card of `keyword`.
+bool runreads(const RunContext& ctx, std::string_view keyword);
+
+// The checks that wait for the whole deck, one per card family (in its cards_<family>.cpp
+// file), and the step of the option checks that runs them all.
+void outputvalues(RunContext& ctx);
+void arrayvalues(RunContext& ctx);
+void eqngenvalues(RunContext& ctx);
+void losvalues(RunContext& ctx);
+void syswfevalues(RunContext& ctx);
+void checkcardvalues(RunContext& ctx);
+
 // A number as the messages write it: an integer as it is, a real in its shortest form.
 std::string valuetext(std::int64_t v);
 std::string valuetext(double v);

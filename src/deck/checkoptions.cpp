@@ -11,7 +11,9 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "deck/checkoptions_steps.hpp"
+#include "deck/cardvalues.hpp"
 #include "deck/checkrefs.hpp"
+#include "deck/resolverefs.hpp"
 #include "deck/paramtab.hpp"
 
 namespace marvex {
@@ -47,6 +49,8 @@ void checkoptions(RunContext& ctx)
     forcevectors(ctx);
     solutionwork(ctx);
     materialreferences(ctx);
+    checkcardvalues(ctx);
+    resolvedeckrefs(ctx);
 }
 
 namespace optchecks {

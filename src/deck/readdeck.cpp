@@ -251,6 +251,9 @@ void readpasses(DeckReader& r, bool deckfile)
     RunContext& ctx = r.ctx;
     ctx.dfstep.step = StepRule::Default;
     ctx.dfstep.count = 0;
+    // The notes and places of the deck are this deck's alone (a context may read another).
+    ctx.deckrefs.notes.clear();
+    ctx.deckplaces.lists.clear();
     r.lines = &ctx.decklines;
     countingpass(r);
     titlepass(r);

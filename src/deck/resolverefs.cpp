@@ -9,6 +9,7 @@
 #include "deck/cardtables.hpp"
 #include "deck/checkoptions_steps.hpp"
 #include "deck/codes.hpp"
+#include "deck/reader.hpp"
 #include "run/runcontext.hpp"
 
 namespace marvex {
@@ -77,7 +78,7 @@ std::vector<std::string> resolverefs(RunContext& ctx, RefPhase phase,
         if (refisnone(note) || defined(note)) continue;
         const std::string head = refwhere(note) + ": " + refwhat(note) + " is not defined";
         if (!refused(ctx, row)) {
-            std::vector<std::string> lines{" **Warning: " + head};
+            std::vector<std::string> lines = wraplines(" **Warning: " + head);
             for (std::string& l : resolverefs_because(note, resolverefs_unusedwhy(ctx, row))) lines.push_back(std::move(l));
             resolverefs_warn(ctx, lines);
             continue;
@@ -87,7 +88,8 @@ std::vector<std::string> resolverefs(RunContext& ctx, RefPhase phase,
                                    "   no " + refwhat(note) + " is defined in the deck"});
             continue;
         }
-        std::vector<std::string> lines{(row.miss == RefMiss::Warn ? " **Warning: " : " **Error: ") + head};
+        // Lines of the warnings file hold 80 columns: a long head goes on over its lines.
+        std::vector<std::string> lines = wraplines((row.miss == RefMiss::Warn ? " **Warning: " : " **Error: ") + head);
         for (std::string& l : resolverefs_because(note, row.note)) lines.push_back(std::move(l));
         if (row.miss == RefMiss::Warn) {
             resolverefs_warn(ctx, lines);

@@ -39,12 +39,40 @@ std::vector<RowFixture> cordfixtures()
             four("CORDMS"),  angles("CORDER"), angles("CORDEC"), angles("CORDES")};
 }
 
+// The output switches whose page example does not serve.
+std::vector<RowFixture> switchfixtures()
+{
+    // OUTJONES fills the keyword columns: its word starts in column 9, glued to it.
+    RowFixture jones;
+    jones.card = "OUTJONES";
+    jones.line = 1;
+    jones.field = 2;
+    jones.deck = {"OUTJONESYES"};
+    return {jones};
+}
+
+// The case numbers of a plot request: examples/harm holds one case (its mode), read as a
+// fitted case in a FIT run; its own HARM run makes no plots.
+std::vector<RowFixture> plotfixtures()
+{
+    RowFixture cases;
+    cases.card = "OUTPLOT";
+    cases.line = 1;
+    cases.field = 3;
+    cases.used = SolType::Fit;
+    cases.unused = SolType::Harm;
+    cases.example = "harm";
+    cases.exampledeck = "harm.dat";
+    cases.edits = {{"", "OUTPLOT 1       @"}};
+    return {cases};
+}
+
 }  // namespace
 
 std::vector<RowFixture> outputfixtures()
 {
     std::vector<RowFixture> all;
-    for (auto part : {cordfixtures}) {
+    for (auto part : {cordfixtures, switchfixtures, plotfixtures}) {
         std::vector<RowFixture> rows = part();
         all.insert(all.end(), rows.begin(), rows.end());
     }

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 const std::set<std::string> kCardtablesPending = {
     "actuator",  "aperture", "arrays",     "datum",    "dispersion", "distsel",
     "dynamics",  "eqngen",   "fit",        "forcevec", "genetic",  "heatmap",    "lens",
-    "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",  "output",
+    "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",
     "polyinput", "shape",    "statespace", "surface",  "syswfe",
 };
 
@@ -413,7 +413,8 @@ void cardtables_deckrow(const RefRow& row, const RowFixture* fx, SolType sol, bo
     const std::int64_t deckline = static_cast<std::int64_t>(d.at) + row.line;
     const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), deckline, value);
     const std::string warned = cardtables_joined(run.warnings());
-    EXPECT_NE(warned.find(e.head + "\n"), std::string::npos) << "want: " << e.head << "\n" << warned;
+    const std::string want = cardtables_joined(wraplines(e.head));  // a long head goes on over its lines
+    EXPECT_NE(warned.find(want), std::string::npos) << "want: " << want << "\n" << warned;
     if (e.inputerror) {
         EXPECT_EQ(run.ctx.cardcounts.inputerror, 1);
     }
@@ -472,7 +473,8 @@ void cardtables_enginerow(const RefRow& row, const RowFixture& fx, SolType sol, 
     std::stringstream report;
     report << rep.rdbuf();
     const std::string all = screen + report.str();
-    EXPECT_NE(all.find(e.head), std::string::npos) << "want: " << e.head << "\n" << screen;
+    const std::string want = wraplines(e.head).front();  // the head's first line
+    EXPECT_NE(all.find(want), std::string::npos) << "want: " << want << "\n" << screen;
     if (used && row.miss == RefMiss::Stop) {
         EXPECT_EQ(status, 1);
     }

@@ -86,7 +86,6 @@ TEST(DroppedCards, ListCardNamingNoSurfaceOfTheDeck)
         {"SURRB", {kDroppedcardsS1, card({"SURRB", "7", "1", "10"})}, ignored("SURRB", 2, nowhere)},
         {"DPINP", {kDroppedcardsS1, card({"DPINP", "1", "7", "2", "0", "1."})}, ignored("DPINP", 2, nowhere)},
         {"SSURPOL", {kDroppedcardsS1, card({"SSURPOL", "1", "7"})}, ignored("SSURPOL", 2, nowhere)},
-        {"OUTPLOT", {kDroppedcardsS1, card({"OUTPLOT", "7", "1", "5"})}, ignored("OUTPLOT", 2, nowhere)},
     });
     // The later phases look these up among all surfaces: ahead of the SURFACE card is fine.
     DeckRun ahead({card({"SURPOLY", "1", "2", "0", "1."}), card({"SURDEF", "1", "1", "10"}), kDroppedcardsS1});

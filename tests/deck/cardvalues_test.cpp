@@ -1,0 +1,66 @@
+// Values that a card's page does not allow, and values with which a card would do nothing,
+// refused once the whole deck is read: each is an input error naming the card, its deck
+// line, the field and the value where the run reads the card, and passes where it does
+// not (the card then has no effect, and the warnings say so).
+#include <gtest/gtest.h>
+
+#include "checkrun.hpp"
+#include "deck/cardvalues.hpp"
+
+namespace marvex::testing {
+namespace {
+
+using CardValues = CheckRun;
+
+// The warnings as one text.
+std::string cardvalues_text(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+struct CardValuesCase {
+    const char* what;
+    std::vector<std::string> deck;
+    std::string error;  // the error's lines; empty: the deck passes
+};
+
+TEST_F(CardValues, RefusedWhereTheRunReadsTheCard)
+{
+    const std::string s1 = card({"SURFACE", "1", "M1", "PROP", "5"});
+    const std::vector<CardValuesCase> cases = {
+        {"a plot range that runs backwards", {s1, card({"SOL", "FIT"}), card({"OUTPLOT", "1", "5", "3"})},
+         " **Error: OUTPLOT on deck line 3, field 4, columns 25-32: the last case number 3\n"
+         "   lies below the first, 5\n"
+         "   a request plots the cases from field 3 to field 4 (blank: field 3 alone)\n"},
+        {"its large form, named by its columns", {s1, lcard({"OUTPLOT*", "1", "5", "3"})},
+         " **Error: OUTPLOT* on deck line 2, field 4, columns 41-56: the last case number\n"
+         "   3 lies below the first, 5\n"
+         "   a request plots the cases from field 3 to field 4 (blank: field 3 alone)\n"},
+        {"a plot range in a run that plots nothing", {s1, card({"SOL", "HARM"}), card({"OUTPLOT", "1", "5", "3"})}, ""},
+        {"more columns per file than a file holds", {card({"SOL", "FIT"}), card({"OUTDATA", "RSD", "600"})},
+         " **Error: OUTDATA on deck line 2, field 3, columns 17-24: 600 columns per file\n"
+         "   a file holds at most 500 columns (0 or blank: 200)\n"},
+        {"a negative column count of the strokes", {card({"SOL", "ACT"}), card({"OUTACT", "YES", "-1"})},
+         " **Error: OUTACT on deck line 2, field 3, columns 17-24: -1 columns per file\n"
+         "   a file holds at most 500 columns (0 or blank: 200)\n"},
+        {"the column count of a switch that is off", {card({"SOL", "ACT"}), card({"OUTACT", "NO", "-1"})}, ""},
+    };
+    for (const CardValuesCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(run(c.deck), 0) << screen;
+        const std::string warned = cardvalues_text(warnings());
+        if (c.error.empty()) {
+            // The card's own error (the card that the run does not read may be warned).
+            const std::string last = c.deck.back().substr(0, c.deck.back().find(' '));
+            EXPECT_EQ(warned.find(" **Error: " + last), std::string::npos) << warned;
+            continue;
+        }
+        EXPECT_NE(warned.find(c.error), std::string::npos) << warned;
+        EXPECT_EQ(ctx.cardcounts.inputerror, 1);
+    }
+}
+
+}  // namespace
+}  // namespace marvex::testing
