@@ -76,8 +76,9 @@ void unreadcards(DeckReader& r)
         const DeckReader::CardsRead& read = r.cardsread.at(key);
         const std::string card(rtrim(row->keyword));
         const std::string soltext = "SOL " + std::string(wordof(soltypewords, codeof(sol)));
-        std::vector<std::string> lines{" **Warning: " + card + " card on deck line " + fmt_i(read.first, 0) +
-                                       " has no effect: " + soltext + " does not read it"};
+        // Lines of the warnings file hold 80 columns: a long first line goes on over two.
+        std::vector<std::string> lines = wraplines(" **Warning: " + card + " card on deck line " + fmt_i(read.first, 0) +
+                                                   " has no effect: " + soltext + " does not read it");
         if (read.count > 1)
             lines.push_back("   (nor the " + fmt_i(read.count - 1, 0) + " more " + card +
                             (read.count == 2 ? " card after it)" : " cards after it)"));

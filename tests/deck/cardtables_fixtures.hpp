@@ -32,6 +32,9 @@ struct RowFixture {
     std::optional<SolType> used, unused;
     // The value that names nothing (none: 9999, or "NOSUCH" for a name).
     std::string value;
+    // The name the note holds when it is not the field's value: the keyword of the file card
+    // that a word of the field needs (the value is the word, FEM; the note GRDFILE%).
+    std::string noted;
     // A reference that only the model or the cases judge runs through the engine: the
     // example folder (examples/<example>), its deck, and the edits that put the card in it
     // with `value` in the field (the edit's `to` holds "@" where the value goes).

@@ -67,12 +67,27 @@ std::vector<RowFixture> plotfixtures()
     return {cases};
 }
 
+// A FEM array request writes at the points of the grid file: in a deck without GRDFILE%.
+std::vector<RowFixture> arrayfixtures()
+{
+    RowFixture fem;
+    fem.card = "HITOUT";
+    fem.line = 1;
+    fem.field = 5;
+    fem.deck = {"SURFACE 2       EXIT    PROP    20", "HITOUT  2       OPD             FEM             1001    1999",
+                "        ", "        "};
+    fem.at = 1;
+    fem.value = "FEM";
+    fem.noted = "GRDFILE%";
+    return {fem};
+}
+
 }  // namespace
 
 std::vector<RowFixture> outputfixtures()
 {
     std::vector<RowFixture> all;
-    for (auto part : {cordfixtures, switchfixtures, plotfixtures}) {
+    for (auto part : {cordfixtures, switchfixtures, plotfixtures, arrayfixtures}) {
         std::vector<RowFixture> rows = part();
         all.insert(all.end(), rows.begin(), rows.end());
     }

@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 // The pages whose cards do not yet read their fields through the tables. A page leaves
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
-    "actuator",  "aperture", "arrays",     "datum",    "dispersion", "distsel",
+    "actuator",  "aperture", "datum",    "dispersion", "distsel",
     "dynamics",  "eqngen",   "fit",        "forcevec", "genetic",  "heatmap",    "lens",
     "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",
     "polyinput", "shape",    "statespace", "surface",  "syswfe",
@@ -411,7 +411,8 @@ void cardtables_deckrow(const RefRow& row, const RowFixture* fx, SolType sol, bo
     const int status = run.run(d.lines);
     ASSERT_EQ(status, 0) << run.screen;
     const std::int64_t deckline = static_cast<std::int64_t>(d.at) + row.line;
-    const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), deckline, value);
+    const std::string noted = fx && !fx->noted.empty() ? fx->noted : value;
+    const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), deckline, noted);
     const std::string warned = cardtables_joined(run.warnings());
     const std::string want = cardtables_joined(wraplines(e.head));  // a long head goes on over its lines
     EXPECT_NE(warned.find(want), std::string::npos) << "want: " << want << "\n" << warned;
@@ -468,7 +469,8 @@ void cardtables_enginerow(const RefRow& row, const RowFixture& fx, SolType sol, 
     ctx.args = {fx.exampledeck};
     const int status = runmain(ctx);
     fs::current_path(home);
-    const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), cardline + row.line - 1, value);
+    const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), cardline + row.line - 1,
+                                                 fx.noted.empty() ? value : fx.noted);
     std::ifstream rep(tmp.path / (fs::path(fx.exampledeck).stem().string() + ".fit"));
     std::stringstream report;
     report << rep.rdbuf();

@@ -46,6 +46,30 @@ TEST_F(CardValues, RefusedWhereTheRunReadsTheCard)
          " **Error: OUTACT on deck line 2, field 3, columns 17-24: -1 columns per file\n"
          "   a file holds at most 500 columns (0 or blank: 200)\n"},
         {"the column count of a switch that is off", {card({"SOL", "ACT"}), card({"OUTACT", "NO", "-1"})}, ""},
+        {"an array of one point along y", {s1, card({"HITOUT", "1", "RSD"}), card({"", "65", "1"}), card({""})},
+         " **Error: HITOUT on deck line 2, line 2 field 3, columns 17-24: 1 points along y\n"
+         "   an array has 2 points or more along each axis (1 with CORNER, 2 for GRDINT)\n"},
+        {"one point with CORNER cells", {s1, card({"HITOUT", "1", "RSD", "", "CSV", "", "", "", "CORNER"}), card({"", "1", "1"}),
+                                          card({""})},
+         ""},
+        {"an interferogram needs two", {s1, card({"HITOUT", "1", "RSD", "", "GRDINT", "", "", "", "CORNER"}), card({"", "1", "5"}),
+                                         card({""})},
+         " **Error: HITOUT on deck line 2, line 2 field 2, columns 9-16: 1 points along x\n"},
+        {"an x range that spans nothing", {s1, card({"HITOUT", "1", "RSD"}), card({"", "9", "9", "5.", "5."}), card({""})},
+         " **Error: HITOUT on deck line 2, line 2 field 5, columns 33-40: the x range 5.0\n"
+         "   to 5.0 spans no distance\n"
+         "   give two bounds, or 0. for both without a rotation (the extent of the nodes)\n"},
+        {"a rotated grid without bounds", {s1, card({"HITOUT", "1", "RSD"}), card({"", "9", "9", "", "", "-1.", "1.", "30."}), card({""})},
+         " **Error: HITOUT on deck line 2, line 2 field 5, columns 33-40: the x range 0.0\n"},
+        {"the extent of the nodes", {s1, card({"HITOUT", "1", "RSD"}), card({"", "9", "9"}), card({""})}, ""},
+        {"a FEM id range that runs backwards", {s1, "GRDFILE%pts.bdf", card({"HITOUT", "1", "MOD", "", "FEM", "", "20", "10"}),
+                                                card({""}), card({""})},
+         " **Error: HITOUT on deck line 3, field 8, columns 57-64: the last point id 10\n   lies below the first, 20\n"
+         "   a FEM request takes the grid-file points of field 7 to field 8 (blank: all)\n"},
+        {"more closest nodes than the search takes", {s1, card({"HITOUT", "1", "RSD"}), card({"", "9", "9"}), card({"", "NCLOS", "4"})},
+         " **Error: HITOUT on deck line 2, line 3 field 3, columns 17-24: 4 closest nodes\n"
+         "   NCLOS takes 1 to 3 closest nodes (0 or blank: 1)\n"},
+        {"the arrays suppressed", {s1, card({"PARAM", "XHITOUT", "YES"}), card({"HITOUT", "1", "RSD"}), card({""}), card({""})}, ""},
     };
     for (const CardValuesCase& c : cases) {
         SCOPED_TRACE(c.what);
