@@ -82,12 +82,23 @@ std::vector<RowFixture> arrayfixtures()
     return {fem};
 }
 
+// The surface of an external response, which SOL EQNGEN writes (the page's example).
+std::vector<RowFixture> eqngenfixtures()
+{
+    RowFixture sid;
+    sid.card = "EQNEXT";
+    sid.line = 1;
+    sid.field = 6;
+    sid.used = SolType::Eqngen;
+    return {sid};
+}
+
 }  // namespace
 
 std::vector<RowFixture> outputfixtures()
 {
     std::vector<RowFixture> all;
-    for (auto part : {cordfixtures, switchfixtures, plotfixtures, arrayfixtures}) {
+    for (auto part : {cordfixtures, switchfixtures, plotfixtures, arrayfixtures, eqngenfixtures}) {
         std::vector<RowFixture> rows = part();
         all.insert(all.end(), rows.begin(), rows.end());
     }

@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
     "actuator",  "aperture", "datum",    "dispersion", "distsel",
-    "dynamics",  "eqngen",   "fit",        "forcevec", "genetic",  "heatmap",    "lens",
+    "dynamics",  "fit",        "forcevec", "genetic",  "heatmap",    "lens",
     "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",
     "polyinput", "shape",    "statespace", "surface",  "syswfe",
 };

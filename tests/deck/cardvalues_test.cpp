@@ -70,6 +70,23 @@ TEST_F(CardValues, RefusedWhereTheRunReadsTheCard)
          " **Error: HITOUT on deck line 2, line 3 field 3, columns 17-24: 4 closest nodes\n"
          "   NCLOS takes 1 to 3 closest nodes (0 or blank: 1)\n"},
         {"the arrays suppressed", {s1, card({"PARAM", "XHITOUT", "YES"}), card({"HITOUT", "1", "RSD"}), card({""}), card({""})}, ""},
+        {"a line-of-sight card form of 3", {card({"EQNLOS", "YES", "", "", "", "", "3"})},
+         " **Error: EQNLOS on deck line 1, field 7, columns 49-56: the card form 3\n"
+         "   the form is 1 (MPC) or 2 (MPC*; 0 or blank: 2)\n"},
+        {"a card form that is switched off", {card({"EQNLOS", "NO", "", "", "", "", "3"})}, ""},
+        {"a grid increment of 0", {card({"SOL", "EQNGEN"}), card({"EQNRES", "YES", "", "", "0"})},
+         " **Error: EQNRES on deck line 2, field 5, columns 33-40: the grid increment 0\n"
+         "   the dummy grid ids are the grid ids plus it: 1 or more (blank: 100000)\n"},
+        {"a negative digit count on the '*' line", {card({"SOL", "EQNGEN"}), lcard({"EQNPOL*", "YES"}), lcard({"*", "-2"})},
+         " **Error: EQNPOL* on deck line 2, field 6, columns 9-24: -2 digits\n"
+         "   a digit count of the identities is 1 or more (0 or blank: 3)\n"},
+        {"equations a FIT run does not write", {card({"SOL", "FIT"}), card({"EQNRES", "YES", "", "", "0"})}, ""},
+        {"the same with PARAM DR3TEST YES", {card({"SOL", "FIT"}), card({"PARAM", "DR3TEST", "YES"}), card({"EQNRES", "YES", "", "", "0"})},
+         " **Error: EQNRES on deck line 3, field 5, columns 33-40: the grid increment 0\n"},
+        {"a response without term lines", {s1, card({"SOL", "EQNGEN"}), card({"EQNEXT", "YES", "1", "FIT", "RBM", "1"}),
+                                           card({"SOL", "EQNGEN"})},
+         " **Error: EQNEXT on deck line 3, line 2 field 2, columns 9-16: no term line\n"
+         "   a response takes one term line per load case after the card\n"},
     };
     for (const CardValuesCase& c : cases) {
         SCOPED_TRACE(c.what);
