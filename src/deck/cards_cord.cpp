@@ -216,28 +216,13 @@ Next cordm(DeckReader& r)
     return next;
 }
 
-// A word of CORDEx line 2 by its first three letters, through its row: its code, or none
-// with the warning (the card's rule for it is `outcome`). A blank order names none and
-// is warned too: the angles would be read as points.
-std::optional<int> cord_headword(DeckReader& r, const WordField& row, bool large, std::string_view outcome)
-{
-    const WordAt w = wordat(r, row.at(), large);
-    int code = 0;
-    const std::string head = padto(std::string_view(w.text).substr(0, std::min<std::size_t>(3, w.text.size())), 3);
-    if (setword(head, *row.words, code)) return code;
-    if (setword(uppercase(head), *row.words, code))
-        unknownword(r, w, std::string(outcome) + " (words are upper case)", *row.words);
-    else
-        unknownword(r, w, outcome, *row.words);
-    return std::nullopt;
-}
-
 // The rotation sequence and the angle unit of CORDEx (line 2 fields 2 and 3).
 void sequence(DeckReader& r, bool large, CordDef& def)
 {
-    if (std::optional<int> form = cord_headword(r, kCorderSequence, large, ": the card is read as three points"))
+    // A blank order names none and is warned: the angles would be read as points.
+    if (std::optional<int> form = wordhead(r, kCorderSequence, large, 3, ": the card is read as three points", true))
         def.form = static_cast<CordForm>(*form);
-    std::optional<int> unit = cord_headword(r, kCorderUnit, large, "read as degrees");
+    std::optional<int> unit = wordhead(r, kCorderUnit, large, 3, "read as degrees");
     def.angunit = unit ? static_cast<AngUnit>(*unit) : AngUnit::Deg;
 }
 

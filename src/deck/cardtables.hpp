@@ -105,6 +105,14 @@ bool wordfield(DeckReader& r, const WordField& w, bool large, Code& out)
     return code.has_value();
 }
 
+// A word field whose words are told apart by their first `n` characters (the rotation
+// order of CORDEx by three letters, the component of LOSCOF by four): the code of the
+// word the field's first `n` characters spell, or none, with the warning naming the whole
+// text, the card's rule for it (`outcome`) and the words the field takes. A blank field
+// the table does not list is warned too (`warnblank`) or passes quietly.
+std::optional<int> wordhead(DeckReader& r, const WordField& w, bool large, std::size_t n, std::string_view outcome,
+                            bool warnblank = false);
+
 // Notes a value of a reference field: an id, a range `first` to `last`, or a name, read
 // from the line in hand (or, with `at`, from a field read earlier: its deck line and
 // place). A value that names nothing on purpose (the row's none ids) is noted too and

@@ -93,12 +93,46 @@ std::vector<RowFixture> eqngenfixtures()
     return {sid};
 }
 
+// The line-of-sight cards: the ray's system in examples/los (which traces the ray), the
+// surface of a LOSCOF card of a deck that reads the cards, the MTF table of a random run
+// that asks for the jitter MTF.
+std::vector<RowFixture> losfixtures()
+{
+    RowFixture ray;
+    ray.card = "LOSRAY";
+    ray.line = 1;
+    ray.field = 2;
+    ray.used = SolType::Fit;
+    ray.example = "los";
+    ray.exampledeck = "fold.dat";
+    ray.edits = {{"LOSRAY", "LOSRAY  @0.      0.      -100.   0.      0.      1."}};
+    RowFixture cof;
+    cof.card = "LOSCOF";
+    cof.line = 1;
+    cof.field = 2;
+    cof.deck = {"LOSREAD YES", "LOSCOF  1       LITX    1.      0.      0.      0.      -2000.  0.", "        0."};
+    cof.at = 1;
+    RowFixture table;
+    table.card = "LOSMTF";
+    table.line = 1;
+    table.field = 4;
+    table.used = SolType::Rand;
+    table.deck = {"SYSLOS  YES     YES", "LOSMTF  DATA    LINLIN  7"};
+    table.at = 1;
+    RowFixture file = table;
+    file.field = 2;
+    file.deck = {"SYSLOS  YES     YES", "LOSMTF  TABFILE LINLIN  7"};
+    file.value = "TABFILE";
+    file.noted = "TABFILE%";
+    return {ray, cof, table, file};
+}
+
 }  // namespace
 
 std::vector<RowFixture> outputfixtures()
 {
     std::vector<RowFixture> all;
-    for (auto part : {cordfixtures, switchfixtures, plotfixtures, arrayfixtures, eqngenfixtures}) {
+    for (auto part : {cordfixtures, switchfixtures, plotfixtures, arrayfixtures, eqngenfixtures, losfixtures}) {
         std::vector<RowFixture> rows = part();
         all.insert(all.end(), rows.begin(), rows.end());
     }

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 const std::set<std::string> kCardtablesPending = {
     "actuator",  "aperture", "datum",    "dispersion", "distsel",
     "dynamics",  "fit",        "forcevec", "genetic",  "heatmap",    "lens",
-    "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",
+    "loadcomb",  "material",   "monte",    "opd",      "optimiser",
     "polyinput", "shape",    "statespace", "surface",  "syswfe",
 };
 

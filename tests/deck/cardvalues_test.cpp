@@ -83,6 +83,18 @@ TEST_F(CardValues, RefusedWhereTheRunReadsTheCard)
         {"equations a FIT run does not write", {card({"SOL", "FIT"}), card({"EQNRES", "YES", "", "", "0"})}, ""},
         {"the same with PARAM DR3TEST YES", {card({"SOL", "FIT"}), card({"PARAM", "DR3TEST", "YES"}), card({"EQNRES", "YES", "", "", "0"})},
          " **Error: EQNRES on deck line 3, field 5, columns 33-40: the grid increment 0\n"},
+        {"an object-space index of 0 in a traced line of sight", {card({"SYSLOS", "YES"}), card({"LOSDATA", "0."})},
+         " **Error: LOSDATA on deck line 2, field 2, columns 9-16: the index 0.0\n"
+         "   a refractive index is above 0 (blank: 1.0)\n"},
+        {"the same without a line of sight", {card({"LOSDATA", "0."})}, ""},
+        {"the same where the coefficients are read", {card({"LOSREAD", "YES"}), card({"LOSDATA", "0."})}, ""},
+        {"a negative intersection tolerance", {card({"SYSLOS", "YES"}), card({"LOSDATA", "", "", "", "-1.E-8"})},
+         " **Error: LOSDATA on deck line 2, field 5, columns 33-40: the tolerance -1.0E-08\n"
+         "   a tolerance of the ray trace is not negative (0 or blank: its default)\n"},
+        {"a jitter MTF of no table", {card({"SOL", "RAND"}), card({"SYSLOS", "YES", "YES"}), card({"LOSMTF", "DATA", "", "7"})},
+         " **Error: LOSMTF on deck line 3, field 3, columns 17-24: CONST: no MTF\n"
+         "   the jitter MTF of SYSLOS field 3 takes LINLIN or LOGLOG and a table\n"},
+        {"the same in a run that makes no MTF", {card({"SOL", "FIT"}), card({"SYSLOS", "YES", "YES"}), card({"LOSMTF", "DATA"})}, ""},
         {"a response without term lines", {s1, card({"SOL", "EQNGEN"}), card({"EQNEXT", "YES", "1", "FIT", "RBM", "1"}),
                                            card({"SOL", "EQNGEN"})},
          " **Error: EQNEXT on deck line 3, line 2 field 2, columns 9-16: no term line\n"
