@@ -127,12 +127,26 @@ std::vector<RowFixture> losfixtures()
     return {ray, cof, table, file};
 }
 
+// The linear optics models of the source FILE: in a deck without WFEFILE%.
+std::vector<RowFixture> syswfefixtures()
+{
+    RowFixture lom;
+    lom.card = "SYSWFE";
+    lom.line = 1;
+    lom.field = 3;
+    lom.deck = {"SYSWFE  YES     FILE    PNG     NO"};
+    lom.value = "FILE";
+    lom.noted = "WFEFILE%";
+    return {lom};
+}
+
 }  // namespace
 
 std::vector<RowFixture> outputfixtures()
 {
     std::vector<RowFixture> all;
-    for (auto part : {cordfixtures, switchfixtures, plotfixtures, arrayfixtures, eqngenfixtures, losfixtures}) {
+    for (auto part : {cordfixtures, switchfixtures, plotfixtures, arrayfixtures, eqngenfixtures, losfixtures,
+                      syswfefixtures}) {
         std::vector<RowFixture> rows = part();
         all.insert(all.end(), rows.begin(), rows.end());
     }

@@ -40,7 +40,7 @@ const std::set<std::string> kCardtablesPending = {
     "actuator",  "aperture", "datum",    "dispersion", "distsel",
     "dynamics",  "fit",        "forcevec", "genetic",  "heatmap",    "lens",
     "loadcomb",  "material",   "monte",    "opd",      "optimiser",
-    "polyinput", "shape",    "statespace", "surface",  "syswfe",
+    "polyinput", "shape",    "statespace", "surface",
 };
 
 // Whether the driver's passes after the model read and after the case reads judge the notes

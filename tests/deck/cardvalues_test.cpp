@@ -95,6 +95,14 @@ TEST_F(CardValues, RefusedWhereTheRunReadsTheCard)
          " **Error: LOSMTF on deck line 3, field 3, columns 17-24: CONST: no MTF\n"
          "   the jitter MTF of SYSLOS field 3 takes LINLIN or LOGLOG and a table\n"},
         {"the same in a run that makes no MTF", {card({"SOL", "FIT"}), card({"SYSLOS", "YES", "YES"}), card({"LOSMTF", "DATA"})}, ""},
+        {"a negative order of the system polynomial", {card({"SYSWFE", "YES"}), card({"FITWFE", "ZRN", "-2"})},
+         " **Error: FITWFE on deck line 2, field 3, columns 17-24: the order -2\n"
+         "   an order of the system polynomial is 0 or more (blank: N 8, M 6)\n"},
+        {"the Fringe set takes its own orders", {card({"SYSWFE", "YES"}), card({"FITWFE", "ZFR", "-2"})}, ""},
+        {"a negative integration time", {card({"SOL", "TRAN"}), card({"SYSLOS", "YES"}), card({"SYSDATA", "-1."})},
+         " **Error: SYSDATA on deck line 3, field 2, columns 9-16: the time -1.0\n"
+         "   an integration time is 0 or more seconds\n"},
+        {"the same in a static run", {card({"SOL", "FIT"}), card({"SYSLOS", "YES"}), card({"SYSDATA", "-1."})}, ""},
         {"a response without term lines", {s1, card({"SOL", "EQNGEN"}), card({"EQNEXT", "YES", "1", "FIT", "RBM", "1"}),
                                            card({"SOL", "EQNGEN"})},
          " **Error: EQNEXT on deck line 3, line 2 field 2, columns 9-16: no term line\n"
