@@ -281,7 +281,8 @@ void setlabel(RunContext& ctx, std::size_t k, std::string_view field)
 }
 
 // APLTDOF takes the three lines after the card as its own, whatever they hold: labels
-// 9-16, 17-24 and 25.
+// 9-16, 17-24 and 25. Its labels are read by their positions: the large form holds four
+// labels on each of up to six '*' lines, not the layout of the small form's lines.
 Next apltdofsmall(DeckReader& r)
 {
     for (std::size_t i = 1; i <= 8; ++i) setlabel(r.ctx, i, r.cardbuf.f(static_cast<int>(i)));

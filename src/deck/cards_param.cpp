@@ -156,7 +156,7 @@ Next diagprt(DeckReader& r)
 
 // A count of 0 takes the surface set-up's default (10 along x and y, 1 along z); a
 // negative one gives no cell to search.
-int ncell_count(DeckReader& r, const CardField& f, bool large)
+int param_ncellcount(DeckReader& r, const CardField& f, bool large)
 {
     const int n = ival(r, f, large);
     if (n < 0)
@@ -169,9 +169,9 @@ Next ncell(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     CellGrid& g = r.ctx.cellgrid;
-    g.nx = ncell_count(r, kParamNcellX, large);
-    g.ny = ncell_count(r, kParamNcellY, large);
-    g.nz = ncell_count(r, kParamNcellZ, large);
+    g.nx = param_ncellcount(r, kParamNcellX, large);
+    g.ny = param_ncellcount(r, kParamNcellY, large);
+    g.nz = param_ncellcount(r, kParamNcellZ, large);
     return Next::Read;
 }
 
