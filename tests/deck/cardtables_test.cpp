@@ -37,10 +37,9 @@ namespace fs = std::filesystem;
 // The pages whose cards do not yet read their fields through the tables. A page leaves
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
-    "actuator",  "aperture", "datum",    "dispersion", "distsel",
-    "dynamics",  "fit",        "forcevec", "genetic",  "heatmap",    "lens",
-    "loadcomb",  "material",   "monte",    "opd",      "optimiser",
-    "polyinput", "shape",    "statespace", "surface",
+    "actuator", "aperture", "datum",    "dispersion", "distsel", "dynamics",  "fit",
+    "forcevec", "genetic",  "heatmap",  "lens",       "loadcomb", "material", "monte",
+    "opd",      "optimiser", "polyinput", "shape",    "statespace", "surface",
 };
 
 // Whether the driver's passes after the model read and after the case reads judge the notes
