@@ -40,18 +40,6 @@ std::string_view gridinterp_title(int kind)
     }
 }
 
-// Without a grid file the requests have no points: say so once per call, naming them.
-void gridinterp_nofile(RunContext& ctx, int kind)
-{
-    std::string ids;
-    for (int e = 1; e <= gridinterp_nhit(ctx); ++e) {
-        const auto se = static_cast<std::size_t>(e);
-        if (ctx.hitreq.kind[se] == kind && ctx.hitreq.format[se] == arrfmt::kFem) ids += fmt_i(e, 4);
-    }
-    writewarn(ctx, {" ", " **Warning: HITOUT requests of format FEM without a grid file",
-                    "   the deck has no GRDFILE% card; HITOUT requests:" + ids, "   no grid-file interpolation is written"});
-}
-
 // The points of request e that slot s takes, placed in the slot's frames.
 GridSlotPass gridinterp_place(RunContext& ctx, int kind, int s, int e, const std::vector<GridFilePoint>& pts,
                               const ApertureTables& tabs)
@@ -191,10 +179,9 @@ bool gridinterpbegin(RunContext& ctx, int kind, const ArrTables& t, GridInterpCa
         ctx.io.close(ctx.units.disexp);
         return false;
     }
-    if (ctx.grdfile.given != 1 || !ctx.io.isopen(ctx.units.grd)) {
-        gridinterp_nofile(ctx, kind);
-        return false;
-    }
+    // Without a grid file the requests have no points: the deck's check of the HITOUT
+    // cards has said so, naming each.
+    if (ctx.grdfile.given != 1 || !ctx.io.isopen(ctx.units.grd)) return false;
     if (ctx.outopts.diagprt >= kDiagStd) {
         const std::string title(gridinterp_title(kind));
         ctx.io.writelist(ctx.units.screen, {title});

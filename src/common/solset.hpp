@@ -62,6 +62,13 @@ inline constexpr SolSet all = SolSet((std::uint32_t{1} << kAllSolTypes.size()) -
 inline constexpr SolSet none{};
 inline constexpr SolSet path = {SolType::Dndt, SolType::Dnds, SolType::Bire, SolType::Dnde, SolType::Aero};
 inline constexpr SolSet dynamics = {SolType::Harm, SolType::Rand, SolType::Tran, SolType::State};
+// The runs that fit surface data on the linear or nonlinear path and write the common
+// outputs (a SLUMP run fits its slumped shapes, a RACK run without segments is fitted).
+inline constexpr SolSet fitting = {SolType::Fit, SolType::Act, SolType::Multi, SolType::Zmap, SolType::Slump, SolType::Rack};
+// The runs that read disturbance cases.
+inline constexpr SolSet cases = fitting | path | dynamics;
+// The runs that write heat loads from flux maps and end there.
+inline constexpr SolSet heatload = {SolType::Sload2d, SolType::Sload3d, SolType::Comp3d};
 }  // namespace sols
 
 }  // namespace marvex

@@ -6,10 +6,66 @@
 #include "deck/cardentry.hpp"
 #include "deck/cards.hpp"
 #include "deck/cardtables.hpp"
+#include "deck/cardvalues.hpp"
+#include "common/fortran_format.hpp"
 
 namespace marvex {
 
 namespace {
+
+// The fields, by the numbers of the cards' page: the nine definition cards share the
+// layout of their family's first card (CORD2R, CORDMR, CORDER), and their large forms
+// the standard one (the card line fields 2-5, '*' lines the fields after them).
+constexpr CardField kCordCid{"CORD2R", 1, 2};
+constexpr CardField kCordRid{"CORD2R", 1, 3};
+constexpr CardField kCordA{"CORD2R", 1, 4};          // A1; A2, A3 follow it
+constexpr CardField kCordB{"CORD2R", 1, 7};          // B1; B2, B3 follow it
+constexpr CardField kCordC{"CORD2R", 2, 2};          // C1; C2, C3 follow it
+constexpr CardField kCordD{"CORDMR", 2, 5};          // D1; D2, D3 follow it
+constexpr CardField kCordTranspose{"CORDMR", 2, 8};  // the T option
+constexpr CardField kCordnCid{"CORDN", 1, 2};
+
+// CORDEx line 2: the rotation order and the angle unit, each read by its first three
+// letters.
+constexpr WordCode kCordSequences[] = {{"XYZ", codeof(CordForm::AnglesXyz)}, {"XZY", codeof(CordForm::AnglesXzy)},
+                                       {"YXZ", codeof(CordForm::AnglesYxz)}, {"YZX", codeof(CordForm::AnglesYzx)},
+                                       {"ZXY", codeof(CordForm::AnglesZxy)}, {"ZYX", codeof(CordForm::AnglesZyx)}};
+constexpr WordCode kCordUnits[] = {{"", codeof(AngUnit::Deg)}, {"DEG", codeof(AngUnit::Deg)}, {"RAD", codeof(AngUnit::Rad)}};
+constexpr Words kCordSequenceWords = kCordSequences;
+constexpr Words kCordUnitWords = kCordUnits;
+constexpr WordField kCorderSequence{"CORDER", 2, 2, &kCordSequenceWords};
+constexpr WordField kCorderUnit{"CORDER", 2, 3, &kCordUnitWords};
+
+constexpr const WordField* kCordWords[] = {&kCorderSequence, &kCorderUnit};
+
+// RID, the system the points or the origin are given in: a system of the model or of a
+// CORD card (0 the basic system). The FE model reader resolves the chain.
+constexpr RefRow cord_ridof(std::string_view card)
+{
+    return {card, 1, 3, RefKind::Cord, sols::all, RefMiss::Stop, 0, 0, nullptr, "the card's points are given in it"};
+}
+constexpr RefRow kCord2rRid = cord_ridof("CORD2R");
+constexpr RefRow kCord2cRid = cord_ridof("CORD2C");
+constexpr RefRow kCord2sRid = cord_ridof("CORD2S");
+constexpr RefRow kCordmrRid = cord_ridof("CORDMR");
+constexpr RefRow kCordmcRid = cord_ridof("CORDMC");
+constexpr RefRow kCordmsRid = cord_ridof("CORDMS");
+constexpr RefRow kCorderRid = cord_ridof("CORDER");
+constexpr RefRow kCordecRid = cord_ridof("CORDEC");
+constexpr RefRow kCordesRid = cord_ridof("CORDES");
+
+constexpr const RefRow* kCordRefs[] = {&kCord2rRid, &kCord2cRid, &kCord2sRid, &kCordmrRid, &kCordmcRid,
+                                       &kCordmsRid, &kCorderRid, &kCordecRid, &kCordesRid};
+
+// The RID row of the card in hand: its family (columns 1-5) and its kind (column 6).
+const RefRow& cord_ridrow(const DeckReader& r)
+{
+    const std::string_view kw = r.cardbuf.kw();
+    const int kind = kw[5] == 'C' ? 1 : kw[5] == 'S' ? 2 : 0;
+    if (kw.substr(0, 5) == "CORD2") return *kCordRefs[kind];
+    if (kw.substr(0, 5) == "CORDM") return *kCordRefs[3 + kind];
+    return *kCordRefs[6 + kind];
+}
 
 // One definition as read; stored after all its lines are consumed.
 struct CordDef {
@@ -43,21 +99,37 @@ void storecord(DeckReader& r, bool room, const CordDef& def)
     t.d[e] = def.d;
 }
 
-// Small fields first..first+2 (or large fields) as a point.
-Vec<3> point(DeckReader& r, int first, bool large = false)
+// Three reals from field `first` on: the standard layout puts those of a large form on
+// the card line and the '*' line after it; `from` gives the ones still to read.
+Vec<3> point(DeckReader& r, const CardField& first, bool large, int from = 0, int to = 3)
 {
-    return {rval(r, first, large), rval(r, first + 1, large), rval(r, first + 2, large)};
+    Vec<3> p{};
+    for (int i = from; i < to; ++i)
+        p[static_cast<std::size_t>(i)] = rval(r, CardField{first.card, first.line, first.field + i}, large);
+    return p;
 }
 
-// Line 1 of the small forms: cid, rid, A in fields 3-5, B in fields 6-8.
+// The identity of a system of the deck's own: 0 is the basic system and the negative ids
+// are those of the systems the run creates (the offset frames), so a card that gave one
+// would stand in for it.
+int cord_cid(DeckReader& r, const CardField& f, bool large)
+{
+    const int cid = ival(r, f, large);
+    if (cid < 1)
+        badvalue(r, f, large, "CID " + valuetext(std::int64_t{cid}),
+                 "a system defined in the deck has an id of 1 or more (0 is the basic system)");
+    return cid;
+}
+
+// Line 1 of the small forms: cid, rid, A in fields 4-6, B in fields 7-9.
 CordDef smallline1(DeckReader& r)
 {
     CordDef def;
     def.type = typeletter(r.cardbuf.line[5]);
-    def.cid = ival(r, 1);
-    def.rid = ival(r, 2);
-    def.a = point(r, 3);
-    def.b = point(r, 6);
+    def.cid = cord_cid(r, kCordCid, false);
+    def.rid = refval(r, cord_ridrow(r), false);
+    def.a = point(r, kCordA, false);
+    def.b = point(r, kCordB, false);
     return def;
 }
 
@@ -66,18 +138,19 @@ CordDef largeline1(DeckReader& r)
 {
     CordDef def;
     def.type = typeletter(r.cardbuf.line[5]);
-    def.cid = ival(r, 1, true);
-    def.rid = ival(r, 2, true);
-    def.a[0] = rval(r, 3, true);
-    def.a[1] = rval(r, 4, true);
+    def.cid = cord_cid(r, kCordCid, true);
+    def.rid = refval(r, cord_ridrow(r), true);
+    Vec<3> a = point(r, kCordA, true, 0, 2);
+    def.a[0] = a[0];
+    def.a[1] = a[1];
     return def;
 }
 
 // Continuation 1 of the large forms: A3, B1, B2, B3.
 void largeline2(DeckReader& r, CordDef& def)
 {
-    def.a[2] = rval(r, 1, true);
-    def.b = point(r, 2, true);
+    def.a[2] = point(r, kCordA, true, 2, 3)[2];
+    def.b = point(r, kCordB, true);
 }
 
 bool roomforcord(DeckReader& r)
@@ -91,7 +164,7 @@ Next cord2(DeckReader& r)
     if (!r.cardbuf.large) {
         CordDef def = smallline1(r);
         bool got = nextline(r);  // the second line is the continuation, whatever it holds
-        if (got) def.c = point(r, 1);
+        if (got) def.c = point(r, kCordC, false);
         storecord(r, room, def);
         return got ? Next::Read : Next::End;
     }
@@ -99,10 +172,15 @@ Next cord2(DeckReader& r)
     Next next = Next::Read;
     if (continuation(r, true, next)) {
         largeline2(r, def);
-        if (continuation(r, true, next)) def.c = point(r, 1, true);
+        if (continuation(r, true, next)) def.c = point(r, kCordC, true);
     }
     storecord(r, room, def);
     return next;
+}
+
+bool cord_transposed(const DeckReader& r, bool large)
+{
+    return fieldof(r, kCordTranspose, large)[0] == 'T';
 }
 
 Next cordm(DeckReader& r)
@@ -112,9 +190,9 @@ Next cordm(DeckReader& r)
         CordDef def = smallline1(r);
         bool got = nextline(r);
         if (got) {
-            def.c = point(r, 1);
-            def.d = point(r, 4);
-            def.form = r.cardbuf.f(7)[0] == 'T' ? CordForm::AxisRows : CordForm::AxisColumns;
+            def.c = point(r, kCordC, false);
+            def.d = point(r, kCordD, false);
+            def.form = cord_transposed(r, false) ? CordForm::AxisRows : CordForm::AxisColumns;
         }
         storecord(r, room, def);
         return got ? Next::Read : Next::End;
@@ -124,12 +202,13 @@ Next cordm(DeckReader& r)
     if (continuation(r, true, next)) {
         largeline2(r, def);
         if (continuation(r, true, next)) {
-            def.c = point(r, 1, true);
-            def.d[0] = rval(r, 4, true);
+            def.c = point(r, kCordC, true);
+            def.d[0] = point(r, kCordD, true, 0, 1)[0];
             if (continuation(r, true, next)) {
-                def.d[1] = rval(r, 1, true);
-                def.d[2] = rval(r, 2, true);
-                def.form = r.cardbuf.lf(3)[0] == 'T' ? CordForm::AxisRows : CordForm::AxisColumns;
+                const Vec<3> d = point(r, kCordD, true, 1, 3);
+                def.d[1] = d[1];
+                def.d[2] = d[2];
+                def.form = cord_transposed(r, true) ? CordForm::AxisRows : CordForm::AxisColumns;
             }
         }
     }
@@ -137,23 +216,14 @@ Next cordm(DeckReader& r)
     return next;
 }
 
-// The rotation sequence (first three characters) and the angle unit of CORDEx (fields 1
-// and 2 of the line in cardbuf): RAD gives radians, DEG, blank or any other word degrees,
-// the warnings naming a word that is neither.
+// The rotation sequence and the angle unit of CORDEx (line 2 fields 2 and 3).
 void sequence(DeckReader& r, bool large, CordDef& def)
 {
-    static constexpr std::string_view kSeq[] = {"XYZ", "XZY", "YXZ", "YZX", "ZXY", "ZYX"};
-    WordAt seq = wordat(r, 1, large), unit = wordat(r, 2, large);
-    bool known = false;
-    for (int i = 0; i < 6; ++i) {
-        if (seq.text.compare(0, 3, kSeq[i]) != 0) continue;
-        def.form = angleformat(i);
-        known = true;
-    }
-    if (!known && !allblank(seq.text)) unknownword(r, seq);
-    def.angunit = unit.text.compare(0, 3, "RAD") == 0 ? AngUnit::Rad : AngUnit::Deg;
-    if (def.angunit == AngUnit::Deg && !allblank(unit.text) && unit.text.compare(0, 3, "DEG") != 0)
-        unknownword(r, unit, "read as degrees");
+    // A blank order names none and is warned: the angles would be read as points.
+    if (std::optional<int> form = wordhead(r, kCorderSequence, large, 3, ": the card is read as three points", true))
+        def.form = static_cast<CordForm>(*form);
+    std::optional<int> unit = wordhead(r, kCorderUnit, large, 3, "read as degrees");
+    def.angunit = unit ? static_cast<AngUnit>(*unit) : AngUnit::Deg;
 }
 
 Next corde(DeckReader& r)
@@ -186,7 +256,7 @@ Next corde(DeckReader& r)
 Next cordn(DeckReader& r)
 {
     RunContext& ctx = r.ctx;
-    int cid = ival(r, 1, r.cardbuf.large);
+    int cid = cord_cid(r, kCordnCid, r.cardbuf.large);
     if (!roomfor(r, ctx.cardcounts.cordn, kMaxList, "CORDN")) return passnamelines(r);
     auto e = static_cast<std::size_t>(++ctx.cardcounts.cordn);
     ctx.cordnames.cid[e] = cid;
@@ -219,7 +289,7 @@ std::span<const CardRow> cordcards()
 
 CardTables cordtables()
 {
-    return {};
+    return {kCordRefs, kCordWords};
 }
 
 }  // namespace marvex

@@ -8,6 +8,10 @@
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 #include "deck/cardtables.hpp"
+#include "deck/cardvalues.hpp"
+#include "run/csvmatrix.hpp"
+
+#include <array>
 
 namespace marvex {
 
@@ -41,22 +45,102 @@ constexpr WordCode kOutputVecsel[] = {{"", datakind::kNone},           {"NO", da
 constexpr WordCode kSeg[] = {{"", 0}, {"NO", 0}, {"NONE", 0}, {"YES", 1}};
 constexpr WordCode kLevel[] = {{"MIN", 1}, {"MID", 2}, {"MAX", 3}};
 
-// The simple switches: the card's name (its keyword without the '*' of the large form)
-// and the switch it sets.
+// OUTDYN field 2 takes the dynsel words and YES and NO, which set field 3 as well.
+constexpr int kOutputPeakNo = 10, kOutputPeakYes = 11;
+constexpr WordCode kOutputPeak[] = {{"NO", kOutputPeakNo},         {"YES", kOutputPeakYes},
+                                    {"NONE", codeof(DynSel::None)}, {"SURF", codeof(DynSel::Surf)},
+                                    {"SYS", codeof(DynSel::Sys)},   {"ALL", codeof(DynSel::All)}};
+
+constexpr Words kOutputNoYesWords = kNoYes;
+constexpr Words kOutputDynselWords = kDynsel;
+constexpr Words kOutputDynformWords = kDynform;
+constexpr Words kOutputLoscompWords = kLoscomp;
+constexpr Words kOutputLosrcompWords = kLosrcomp;
+constexpr Words kOutputLosrWords = kLosr;
+constexpr Words kOutputDataselWords = kDatasel;
+constexpr Words kOutputVecselWords = kOutputVecsel;
+constexpr Words kOutputSegWords = kSeg;
+constexpr Words kOutputLevelWords = kLevel;
+constexpr Words kOutputPeakWords = kOutputPeak;
+
+// The simple switches: the card, the row of its field 2 and the switch it sets.
 struct Switch {
-    std::string_view name;
+    WordField row;
     int OutOpts::*field;
 };
 
+constexpr Switch output_switch(std::string_view card, int OutOpts::*field)
+{
+    return {{card, 1, 2, &kOutputNoYesWords}, field};
+}
+
 constexpr Switch kSwitches[] = {
-    {"OUTNOD", &OutOpts::nod},   {"OUTNODX", &OutOpts::nodx}, {"OUTOPT", &OutOpts::opt},
-    {"OUTDIS", &OutOpts::dis},   {"OUTSPCD", &OutOpts::spcd}, {"OUTCORD", &OutOpts::cord},
-    {"OUTRSD", &OutOpts::rsd},   {"OUTCOF1", &OutOpts::cof1}, {"OUTCOF2", &OutOpts::cof2},
-    {"OUTCOF3", &OutOpts::cof3}, {"OUTCOF4", &OutOpts::cof4}, {"OUTCOF5", &OutOpts::cof5},
-    {"OUTSUM1", &OutOpts::sum1}, {"OUTSUM2", &OutOpts::sum2}, {"OUTCOR1", &OutOpts::cor1},
-    {"OUTCOR2", &OutOpts::cor2}, {"OUTSUB", &OutOpts::sub},   {"OUTSYS", &OutOpts::sys},
-    {"OUTGEOM", &OutOpts::geom}, {"OUTJONES", &OutOpts::jones}, {"OUTSENS", &OutOpts::sens},
+    output_switch("OUTNOD", &OutOpts::nod),    output_switch("OUTNODX", &OutOpts::nodx),
+    output_switch("OUTOPT", &OutOpts::opt),    output_switch("OUTDIS", &OutOpts::dis),
+    output_switch("OUTSPCD", &OutOpts::spcd),  output_switch("OUTCORD", &OutOpts::cord),
+    output_switch("OUTRSD", &OutOpts::rsd),    output_switch("OUTCOF1", &OutOpts::cof1),
+    output_switch("OUTCOF2", &OutOpts::cof2),  output_switch("OUTCOF3", &OutOpts::cof3),
+    output_switch("OUTCOF4", &OutOpts::cof4),  output_switch("OUTCOF5", &OutOpts::cof5),
+    output_switch("OUTSUM1", &OutOpts::sum1),  output_switch("OUTSUM2", &OutOpts::sum2),
+    output_switch("OUTCOR1", &OutOpts::cor1),  output_switch("OUTCOR2", &OutOpts::cor2),
+    output_switch("OUTSUB", &OutOpts::sub),    output_switch("OUTSYS", &OutOpts::sys),
+    output_switch("OUTGEOM", &OutOpts::geom),  output_switch("OUTJONES", &OutOpts::jones),
+    output_switch("OUTSENS", &OutOpts::sens),
 };
+
+// The fields of the other cards, by the numbers of their page.
+constexpr WordField kOutputActSwitch{"OUTACT", 1, 2, &kOutputNoYesWords};
+constexpr CardField kOutputActCols{"OUTACT", 1, 3};
+constexpr WordField kOutputRvizSwitch{"OUTRVIZ", 1, 2, &kOutputNoYesWords};
+constexpr CardField kOutputRvizGrid{"OUTRVIZ", 1, 3};
+constexpr WordField kOutputDynPeak{"OUTDYN", 1, 2, &kOutputPeakWords};
+constexpr WordField kOutputDynPsd{"OUTDYN", 1, 3, &kOutputDynselWords};
+constexpr WordField kOutputDynTf{"OUTDYN", 1, 4, &kOutputDynselWords};
+constexpr WordField kOutputDynForm{"OUTDYN", 1, 5, &kOutputDynformWords};
+constexpr WordField kOutputDynNsig{"OUTDYN", 1, 6, &kOutputDynselWords};  // small form only
+constexpr WordField kOutputLossSwitch{"OUTLOSS", 1, 2, &yesnowords};
+constexpr WordField kOutputLossComp{"OUTLOSS", 1, 3, &kOutputLoscompWords};
+constexpr WordField kOutputLoscSwitch{"OUTLOSC", 1, 2, &yesnowords};
+constexpr WordField kOutputLosrSplit{"OUTLOSR", 1, 2, &kOutputLosrWords};
+constexpr WordField kOutputLosrComp{"OUTLOSR", 1, 3, &kOutputLosrcompWords};
+constexpr WordField kOutputDataStage{"OUTDATA", 1, 2, &kOutputDataselWords};
+constexpr CardField kOutputDataCols{"OUTDATA", 1, 3};
+constexpr WordField kOutputVecFirst{"OUTVEC", 1, 2, &kOutputVecselWords};
+constexpr WordField kOutputVecSecond{"OUTVEC", 1, 3, &kOutputVecselWords};
+constexpr WordField kOutputSegSwitch{"OUTSEG", 1, 2, &kOutputSegWords};
+constexpr CardField kOutputPlotFirst{"OUTPLOT", 1, 3};
+constexpr CardField kOutputPlotLast{"OUTPLOT", 1, 4};
+constexpr WordField kOutputPlotLevel{"OUTPLOT", 1, 5, &kOutputLevelWords};
+
+// The surface of a plot request: one that no SURFACE, SEGMENT or DATUMS card gives plots
+// nothing, and the card is ignored. Its case numbers: a range that holds none of the run's
+// cases plots nothing, beside the requests that do.
+constexpr RefRow kOutputPlotSurface{"OUTPLOT", 1, 2, RefKind::Surface, sols::fitting | sols::path, RefMiss::Ignored,
+                                    1, 0};
+constexpr RefRow kOutputPlotCases{"OUTPLOT", 1, 3, RefKind::CaseNumber, sols::fitting | sols::path, RefMiss::Warn,
+                                  1, 0, nullptr, "the request plots nothing"};
+
+constexpr RefRow kOutputPlotLastRow{"OUTPLOT", 1, 4, RefKind::None, sols::fitting | sols::path, RefMiss::Stop, 1, 0,
+                                  nullptr, "the end of the range that field 3 starts: the range is judged as one"};
+
+constexpr const RefRow* kOutputRefs[] = {&kOutputPlotSurface, &kOutputPlotCases, &kOutputPlotLastRow};
+
+constexpr std::array<const WordField*, std::size(kSwitches) + 17> output_words()
+{
+    std::array<const WordField*, std::size(kSwitches) + 17> out{};
+    std::size_t n = 0;
+    for (const Switch& s : kSwitches) out[n++] = &s.row;
+    for (const WordField* w :
+         {&kOutputActSwitch, &kOutputRvizSwitch, &kOutputDynPeak, &kOutputDynPsd, &kOutputDynTf, &kOutputDynForm,
+          &kOutputDynNsig, &kOutputLossSwitch, &kOutputLossComp, &kOutputLoscSwitch, &kOutputLosrSplit,
+          &kOutputLosrComp, &kOutputDataStage, &kOutputVecFirst, &kOutputVecSecond, &kOutputSegSwitch,
+          &kOutputPlotLevel})
+        out[n++] = w;
+    // Every place filled: a row short of the count would be a null row.
+    if (n != out.size()) throw "output_words: the count of the rows is wrong";
+    return out;
+}
+constexpr auto kOutputWords = output_words();
 
 std::string_view output_cardname(std::string_view kw)
 {
@@ -67,8 +151,8 @@ Next outswitch(DeckReader& r)
 {
     std::string_view name = output_cardname(r.cardbuf.kw());
     for (const Switch& s : kSwitches) {
-        if (s.name != name) continue;
-        wordfield(r, 1, r.cardbuf.large, kNoYes, r.ctx.outopts.*(s.field));
+        if (s.row.card != name) continue;
+        wordfield(r, s.row, r.cardbuf.large, r.ctx.outopts.*(s.field));
         break;
     }
     return Next::Read;
@@ -77,34 +161,36 @@ Next outswitch(DeckReader& r)
 Next outact(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    wordfield(r, 1, large, kNoYes, r.ctx.outopts.act);
-    r.ctx.outopts.actcols = ival(r, 2, large);
+    wordfield(r, kOutputActSwitch, large, r.ctx.outopts.act);
+    r.ctx.outopts.actcols = ival(r, kOutputActCols, large);
     return Next::Read;
 }
 
 Next outrviz(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    wordfield(r, 1, large, kNoYes, r.ctx.outopts.rviz);
-    r.ctx.outopts.rvizgrid = ival(r, 2, large);
+    wordfield(r, kOutputRvizSwitch, large, r.ctx.outopts.rviz);
+    r.ctx.outopts.rvizgrid = ival(r, kOutputRvizGrid, large);
     return Next::Read;
 }
 
-// OUTDYN field 1 in the small form: YES asks for the peak transfer functions and the PSD
+// OUTDYN field 2 in the small form: YES asks for the peak transfer functions and the PSD
 // responses of surfaces and system; the large form's YES asks for the surfaces' peaks.
+// The large form reads NONE from the first eight columns of its field.
 void dynpeak(DeckReader& r, bool large, OutOpts& o)
 {
-    std::string_view f1 = r.cardbuf.field(1, large);
-    if (isword(f1, "NO")) {
+    WordAt w = wordat(r, kOutputDynPeak.at(), large);
+    if (large && std::string_view(w.text).substr(0, 8) == "NONE    ") w.text = padto("NONE", w.text.size());
+    const std::optional<int> code = wordcode(r, w, *kOutputDynPeak.words);
+    if (!code) return;
+    if (*code == kOutputPeakNo) {
         o.dynmaxtf = DynSel::None;
         o.outdyn = DynSel::None;
-    } else if (isword(f1, "YES")) {
+    } else if (*code == kOutputPeakYes) {
         o.dynmaxtf = large ? DynSel::Surf : DynSel::All;
         o.outdyn = DynSel::All;
-    } else if (large && isword(f1.substr(0, 8), "NONE")) {
-        o.dynmaxtf = DynSel::None;
     } else {
-        wordfield(r, 1, large, kDynsel, o.dynmaxtf);
+        o.dynmaxtf = static_cast<DynSel>(*code);
     }
 }
 
@@ -113,24 +199,24 @@ Next outdyn(DeckReader& r)
     bool large = r.cardbuf.large;
     OutOpts& o = r.ctx.outopts;
     dynpeak(r, large, o);
-    wordfield(r, 2, large, kDynsel, o.outdyn);
-    wordfield(r, 3, large, kDynsel, o.dyntf);
-    wordfield(r, 4, large, kDynform, o.dynform);
-    if (!large) wordfield(r, 5, false, kDynsel, o.dynnsig);
+    wordfield(r, kOutputDynPsd, large, o.outdyn);
+    wordfield(r, kOutputDynTf, large, o.dyntf);
+    wordfield(r, kOutputDynForm, large, o.dynform);
+    if (!large) wordfield(r, kOutputDynNsig, false, o.dynnsig);
     return Next::Read;
 }
 
 Next outloss(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    wordfield(r, 1, large, yesnowords, r.ctx.outopts.los);
-    wordfield(r, 2, large, kLoscomp, r.ctx.outopts.loscomp);
+    wordfield(r, kOutputLossSwitch, large, r.ctx.outopts.los);
+    wordfield(r, kOutputLossComp, large, r.ctx.outopts.loscomp);
     return Next::Read;
 }
 
 Next outlosc(DeckReader& r)
 {
-    wordfield(r, 1, r.cardbuf.large, yesnowords, r.ctx.outopts.losc);
+    wordfield(r, kOutputLoscSwitch, r.cardbuf.large, r.ctx.outopts.losc);
     return Next::Read;
 }
 
@@ -140,49 +226,50 @@ Next outlosr(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     OutOpts& o = r.ctx.outopts;
-    wordfield(r, 1, large, kLosr, o.losr);
+    wordfield(r, kOutputLosrSplit, large, o.losr);
     if (o.losr == LosrSel::Mode || o.losr == LosrSel::All) o.losrmode = 1;
     if (o.losr == LosrSel::Surf || o.losr == LosrSel::All) o.losrsurf = 1;
-    wordfield(r, 2, large, kLosrcomp, o.losrcomp);
+    wordfield(r, kOutputLosrComp, large, o.losrcomp);
     return Next::Read;
 }
 
 Next outdata(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    wordfield(r, 1, large, kDatasel, r.ctx.outopts.datasel);
-    r.ctx.outopts.csvcols = ival(r, 2, large);
+    wordfield(r, kOutputDataStage, large, r.ctx.outopts.datasel);
+    r.ctx.outopts.csvcols = ival(r, kOutputDataCols, large);
     return Next::Read;
 }
 
 Next outvec(DeckReader& r)
 {
     bool large = r.cardbuf.large;
-    wordfield(r, 1, large, kOutputVecsel, r.ctx.outopts.vecsel1);
-    wordfield(r, 2, large, kOutputVecsel, r.ctx.outopts.vecsel2);
+    wordfield(r, kOutputVecFirst, large, r.ctx.outopts.vecsel1);
+    wordfield(r, kOutputVecSecond, large, r.ctx.outopts.vecsel2);
     return Next::Read;
 }
 
 Next outseg(DeckReader& r)
 {
-    wordfield(r, 1, r.cardbuf.large, kSeg, r.ctx.outopts.seg);
+    wordfield(r, kOutputSegSwitch, r.cardbuf.large, r.ctx.outopts.seg);
     return Next::Read;
 }
 
 // A surface plot is made for surface S and case C when a request has sid S and
-// first <= C <= last; of several, the last request gives the level.
+// first <= C <= last; of several, the last request gives the level. A range whose first
+// case lies above its last holds none (the option checks refuse it).
 Next outplot(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunContext& ctx = r.ctx;
     std::size_t e = newentry(r, ctx.outopts.nplot, kMaxList, "OUTPLOT");
     PlotReq& p = ctx.plotreq;
-    p.sid[e] = ival(r, 1, large);
-    surfacelater(r, r.lineno, p.sid[e]);
-    p.first[e] = ival(r, 2, large);
-    p.last[e] = ivalor(r, 3, large, p.first[e]);
+    p.sid[e] = refval(r, kOutputPlotSurface, large);
+    p.first[e] = ival(r, kOutputPlotFirst, large);
+    p.last[e] = ivalor(r, kOutputPlotLast, large, p.first[e]);
+    if (p.first[e] <= p.last[e]) noteref(r, kOutputPlotCases, large, p.first[e], p.last[e]);
     p.level[e] = 1;
-    wordfield(r, 4, large, kLevel, p.level[e]);
+    wordfield(r, kOutputPlotLevel, large, p.level[e]);
     return Next::Read;
 }
 
@@ -194,7 +281,8 @@ void setlabel(RunContext& ctx, std::size_t k, std::string_view field)
 }
 
 // APLTDOF takes the three lines after the card as its own, whatever they hold: labels
-// 9-16, 17-24 and 25.
+// 9-16, 17-24 and 25. Its labels are read by their positions: the large form holds four
+// labels on each of up to six '*' lines, not the layout of the small form's lines.
 Next apltdofsmall(DeckReader& r)
 {
     for (std::size_t i = 1; i <= 8; ++i) setlabel(r.ctx, i, r.cardbuf.f(static_cast<int>(i)));
@@ -223,39 +311,45 @@ Next apltdof(DeckReader& r)
     return r.cardbuf.large ? apltdoflarge(r) : apltdofsmall(r);
 }
 
+// The runs that come to the system outputs: the line of sight and the system wavefront,
+// which every run but the heat-load runs reaches (an equation or mesh run with PARAM
+// DR3TEST YES); the actuator correction.
+constexpr SolSet kOutputSystem = sols::all - sols::heatload;
+constexpr SolSet kOutputAct{SolType::Act};
+
 constexpr CardRow kOutputRows[] = {
-    {"OUTNOD", Match::Exact, outswitch, Large::Star},
-    {"OUTNODX", Match::Exact, outswitch, Large::Star},
-    {"OUTOPT", Match::Exact, outswitch, Large::Star},
-    {"OUTDIS", Match::Exact, outswitch, Large::Star},
-    {"OUTSPCD", Match::Exact, outswitch, Large::Star},
-    {"OUTCORD", Match::Exact, outswitch, Large::Star},
-    {"OUTRSD", Match::Exact, outswitch, Large::Star},
-    {"OUTCOF1", Match::Exact, outswitch, Large::Star},
-    {"OUTCOF2", Match::Exact, outswitch, Large::Star},
-    {"OUTCOF3", Match::Exact, outswitch, Large::Star},
-    {"OUTCOF4", Match::Exact, outswitch, Large::Star},
-    {"OUTCOF5", Match::Exact, outswitch, Large::Star},
-    {"OUTSUM1", Match::Exact, outswitch, Large::Star},
-    {"OUTSUM2", Match::Exact, outswitch, Large::Star},
-    {"OUTCOR1", Match::Exact, outswitch, Large::Star},
-    {"OUTCOR2", Match::Exact, outswitch, Large::Star},
-    {"OUTSUB", Match::Exact, outswitch, Large::Star},
-    {"OUTSYS", Match::Exact, outswitch, Large::Star},
-    {"OUTGEOM", Match::Exact, outswitch, Large::Star},
-    {"OUTJONES", Match::Exact, outswitch},
-    {"OUTSENS", Match::Exact, outswitch, Large::Star},
-    {"OUTACT", Match::Exact, outact, Large::Star},
-    {"OUTRVIZ", Match::Exact, outrviz, Large::Star},
-    {"OUTDYN", Match::Exact, outdyn, Large::Star},
-    {"OUTLOSS", Match::Exact, outloss, Large::Star},
-    {"OUTLOSC", Match::Exact, outlosc, Large::Star},
-    {"OUTLOSR", Match::Exact, outlosr, Large::Star},
-    {"OUTDATA", Match::Exact, outdata, Large::Star},
-    {"OUTVEC", Match::Exact, outvec, Large::Star},
-    {"OUTSEG", Match::Exact, outseg, Large::Star},
-    {"OUTPLOT", Match::Exact, outplot, Large::AnyStar},
-    {"APLTDOF", Match::Exact, apltdof, Large::Star},
+    {"OUTNOD", Match::Exact, outswitch, Large::Star, sols::fitting | sols::path},
+    {"OUTNODX", Match::Exact, outswitch, Large::Star, sols::fitting | sols::path},
+    {"OUTOPT", Match::Exact, outswitch, Large::Star, sols::cases},
+    {"OUTDIS", Match::Exact, outswitch, Large::Star, sols::fitting},
+    {"OUTSPCD", Match::Exact, outswitch, Large::Star, sols::fitting},
+    {"OUTCORD", Match::Exact, outswitch, Large::Star, sols::all},
+    {"OUTRSD", Match::Exact, outswitch, Large::Star, sols::fitting},
+    {"OUTCOF1", Match::Exact, outswitch, Large::Star, sols::fitting | sols::path},
+    {"OUTCOF2", Match::Exact, outswitch, Large::Star, sols::fitting | sols::path},
+    {"OUTCOF3", Match::Exact, outswitch, Large::Star, sols::fitting | sols::path},
+    {"OUTCOF4", Match::Exact, outswitch, Large::Star, sols::fitting | sols::path},
+    {"OUTCOF5", Match::Exact, outswitch, Large::Star, sols::fitting | sols::path},
+    {"OUTSUM1", Match::Exact, outswitch, Large::Star, kOutputSystem},
+    {"OUTSUM2", Match::Exact, outswitch, Large::Star, kOutputSystem},
+    {"OUTCOR1", Match::Exact, outswitch, Large::Star, kOutputAct},
+    {"OUTCOR2", Match::Exact, outswitch, Large::Star, kOutputAct},
+    {"OUTSUB", Match::Exact, outswitch, Large::Star, kOutputAct},
+    {"OUTSYS", Match::Exact, outswitch, Large::Star, kOutputSystem},
+    {"OUTGEOM", Match::Exact, outswitch, Large::Star, sols::all},
+    {"OUTJONES", Match::Exact, outswitch, Large::None, SolSet{SolType::Bire}},
+    {"OUTSENS", Match::Exact, outswitch, Large::Star, kOutputSystem},
+    {"OUTACT", Match::Exact, outact, Large::Star, kOutputAct},
+    {"OUTRVIZ", Match::Exact, outrviz, Large::Star, kOutputSystem},
+    {"OUTDYN", Match::Exact, outdyn, Large::Star, sols::dynamics},
+    {"OUTLOSS", Match::Exact, outloss, Large::Star, kOutputSystem},
+    {"OUTLOSC", Match::Exact, outlosc, Large::Star, kOutputSystem},
+    {"OUTLOSR", Match::Exact, outlosr, Large::Star, sols::dynamics},
+    {"OUTDATA", Match::Exact, outdata, Large::Star, sols::cases},
+    {"OUTVEC", Match::Exact, outvec, Large::Star, sols::cases},
+    {"OUTSEG", Match::Exact, outseg, Large::Star, sols::cases},
+    {"OUTPLOT", Match::Exact, outplot, Large::AnyStar, sols::fitting | sols::path},
+    {"APLTDOF", Match::Exact, apltdof, Large::Star, sols::fitting | sols::path},
 };
 
 }  // namespace
@@ -267,7 +361,38 @@ std::span<const CardRow> outputcards()
 
 CardTables outputtables()
 {
-    return {};
+    return {kOutputRefs, kOutputWords};
+}
+
+namespace {
+
+// A count of columns per file: 0 (or blank) the writer's 200, at most the 500 a file of
+// the matrix writer holds.
+void output_columns(RunContext& ctx, std::string_view card, const CardField& f, int cols)
+{
+    if (cols >= 0 && cols <= kCsvMaxColumns) return;
+    badvalue(ctx, lastcard(ctx, card), f, valuetext(std::int64_t{cols}) + " columns per file",
+             "a file holds at most " + valuetext(std::int64_t{kCsvMaxColumns}) + " columns (0 or blank: 200)");
+}
+
+}  // namespace
+
+void outputvalues(RunContext& ctx)
+{
+    const OutOpts& o = ctx.outopts;
+    if (runreads(ctx, "OUTPLOT")) {
+        const PlotReq& p = ctx.plotreq;
+        for (int e = 1; e <= std::min(o.nplot, static_cast<int>(kMaxList)); ++e) {
+            const auto ue = static_cast<std::size_t>(e);
+            if (p.first[ue] <= p.last[ue]) continue;
+            badvalue(ctx, entryplace(ctx, o.nplot, e, "OUTPLOT"), kOutputPlotLast,
+                     "the last case number " + valuetext(std::int64_t{p.last[ue]}) + " lies below the first, " +
+                         valuetext(std::int64_t{p.first[ue]}),
+                     "a request plots the cases from field 3 to field 4 (blank: field 3 alone)");
+        }
+    }
+    if (runreads(ctx, "OUTACT") && o.act == 1) output_columns(ctx, "OUTACT", kOutputActCols, o.actcols);
+    if (runreads(ctx, "OUTDATA") && o.datasel != datakind::kNone) output_columns(ctx, "OUTDATA", kOutputDataCols, o.csvcols);
 }
 
 }  // namespace marvex

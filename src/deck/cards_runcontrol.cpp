@@ -14,6 +14,7 @@
 #include "deck/cards.hpp"
 #include "deck/codes.hpp"
 #include "deck/cardtables.hpp"
+#include "deck/cardvalues.hpp"
 
 namespace marvex {
 
@@ -21,16 +22,60 @@ namespace {
 
 constexpr int kPathLimit = 218;
 
-// A word of `words` into the typed code `out`; a word in no table keeps the code and is
-// named in the warnings.
-template <class Code>
-bool setcode(DeckReader& r, const WordAt& w, Words words, Code& out)
-{
-    int code = codeof(out);
-    if (!wordfield(r, w, words, code)) return false;
-    out = static_cast<Code>(code);
-    return true;
-}
+// FEAPROG field 2 takes a program or a NASTRAN flavour: one table of both, the flavours'
+// codes above kRuncontrolFlavour.
+constexpr int kRuncontrolFlavour = 100;
+constexpr WordCode kRuncontrolProgs[] = {
+    {"", codeof(FeaProg::None)},          {"NONE", codeof(FeaProg::None)},
+    {"NASTRAN", codeof(FeaProg::Nastran)}, {"ANSYS", codeof(FeaProg::Ansys)},
+    {"COSMOS", codeof(FeaProg::Cosmos)},   {"ABAQUS", codeof(FeaProg::Abaqus)},
+    {"MARC", codeof(FeaProg::Marc)},       {"CGNS", codeof(FeaProg::Cgns)},
+    {"OFLOW", codeof(FeaProg::Oflow)},     {"SWSIMUL", codeof(FeaProg::Swsimul)},
+    {"MSCNAST", kRuncontrolFlavour + codeof(NasFlavour::Msc)},
+    {"NXNAST", kRuncontrolFlavour + codeof(NasFlavour::Nx)},
+    {"TMGNAST", kRuncontrolFlavour + codeof(NasFlavour::Tmg)},
+    {"COSNAST", kRuncontrolFlavour + codeof(NasFlavour::Cos)},
+    {"NEINAST", kRuncontrolFlavour + codeof(NasFlavour::Nei)}};
+// The length units, with the unit a blank field stands for: inches for the FE model,
+// millimetres for the optics program.
+constexpr WordCode kRuncontrolFeunit[] = {{"", codeof(LenUnit::In)}, {"IN", codeof(LenUnit::In)},
+                                          {"MM", codeof(LenUnit::Mm)}, {"CM", codeof(LenUnit::Cm)},
+                                          {"M", codeof(LenUnit::M)}};
+constexpr WordCode kRuncontrolOptunit[] = {{"", codeof(LenUnit::Mm)}, {"IN", codeof(LenUnit::In)},
+                                           {"MM", codeof(LenUnit::Mm)}, {"CM", codeof(LenUnit::Cm)},
+                                           {"M", codeof(LenUnit::M)}};
+// SYMM: FULL (or blank) is the whole model, whatever field 3 says; its code stands apart
+// from SS, which shares the stored code.
+constexpr int kRuncontrolFull = -1;
+constexpr WordCode kRuncontrolSymm[] = {{"", kRuncontrolFull},          {"FULL", kRuncontrolFull},
+                                        {"SS", codeof(SymmType::SS)},   {"SA", codeof(SymmType::SA)},
+                                        {"AA", codeof(SymmType::AA)},   {"AS", codeof(SymmType::AS)},
+                                        {"AXI", codeof(SymmType::Axi)}};
+constexpr Words kRuncontrolProgWords = kRuncontrolProgs;
+constexpr Words kRuncontrolFeunitWords = kRuncontrolFeunit;
+constexpr Words kRuncontrolOptunitWords = kRuncontrolOptunit;
+constexpr Words kRuncontrolSymmWords = kRuncontrolSymm;
+
+// The fields, by the numbers of the cards' page.
+constexpr WordField kRuncontrolSolType{"SOL", 1, 2, &soltypewords, "solution type"};
+constexpr CardField kRuncontrolSolWavelength{"SOL", 1, 3};
+constexpr WordField kRuncontrolSolDisp{"SOL", 1, 4, &sagnormwords, "displacement component"};
+constexpr WordField kRuncontrolSolCalc{"SOL", 1, 5, &radcorwords, "surface calculation"};
+constexpr WordField kRuncontrolFeaProg{"FEAPROG", 1, 2, &kRuncontrolProgWords};
+constexpr WordField kRuncontrolFeaUnit{"FEAPROG", 1, 3, &kRuncontrolFeunitWords};
+constexpr WordField kRuncontrolFeaPost{"FEAPROG", 1, 4, &feapostwords};
+constexpr WordField kRuncontrolFeaTemp{"FEAPROG", 1, 5, &tempunitwords};
+constexpr WordField kRuncontrolFeaForce{"FEAPROG", 1, 6, &forceunitwords};  // small form only
+constexpr WordField kRuncontrolOptProg{"OPTPROG", 1, 2, &optprogwords};
+constexpr WordField kRuncontrolOptUnit{"OPTPROG", 1, 3, &kRuncontrolOptunitWords};
+constexpr WordField kRuncontrolSymmType{"SYMM", 1, 2, &kRuncontrolSymmWords};
+constexpr CardField kRuncontrolSymmSections{"SYMM", 1, 3};
+
+constexpr const WordField* kRuncontrolWords[] = {
+    &kRuncontrolSolType, &kRuncontrolSolDisp, &kRuncontrolSolCalc, &kRuncontrolFeaProg, &kRuncontrolFeaUnit,
+    &kRuncontrolFeaPost, &kRuncontrolFeaTemp, &kRuncontrolFeaForce, &kRuncontrolOptProg, &kRuncontrolOptUnit,
+    &kRuncontrolSymmType,
+};
 
 // Solution types that force SAG and LIN (RACK in the large form only).
 bool forcessaglin(SolType soltype, bool large)
@@ -46,25 +91,22 @@ bool forcessaglin(SolType soltype, bool large)
     }
 }
 
-// A word of SOL: its code, or the stop of wordstop. Each of SOL's words decides what the
-// whole run computes, so a word the field does not take is never passed over.
-int solword(DeckReader& r, int i, bool large, Words words, std::string_view what)
-{
-    const WordAt w = wordat(r, i, large);
-    int code = 0;
-    if (!setword(w.text, words, code)) wordstop(r, w, words, what);
-    return code;
-}
-
+// Each of SOL's words decides what the whole run computes, so a word the field does not
+// take stops the run (the rows' `stops`).
 Next sol(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
-    rc.soltype = static_cast<SolType>(solword(r, 1, large, soltypewords, "solution type"));
-    double wl = rval(r, 2, large);
+    rc.soltype = static_cast<SolType>(*wordcode(r, kRuncontrolSolType, large));
+    double wl = rval(r, kRuncontrolSolWavelength, large);
+    // Surface errors and path differences are given in waves of the wavelength: one below
+    // 0 would turn every sign.
+    if (wl < 0.0)
+        badvalue(r, kRuncontrolSolWavelength, large, "the wavelength " + valuetext(wl) + " is negative",
+                 "the wavelength is a length in the FE length unit (blank or 0. gives 1.0)");
     r.ctx.solreals.wavelength = wl == 0.0 ? 1.0 : wl;
-    rc.dispcomp = static_cast<DispComp>(solword(r, 3, large, sagnormwords, "displacement component"));
-    rc.radcor = solword(r, 4, large, radcorwords, "surface calculation");
+    rc.dispcomp = static_cast<DispComp>(*wordcode(r, kRuncontrolSolDisp, large));
+    rc.radcor = *wordcode(r, kRuncontrolSolCalc, large);
     if (forcessaglin(rc.soltype, large)) {
         rc.dispcomp = DispComp::Sag;
         rc.radcor = kRadcorLin;
@@ -73,31 +115,21 @@ Next sol(DeckReader& r)
     return Next::Read;
 }
 
-// A length unit word, or the unit a blank field stands for.
-void setunit(DeckReader& r, int i, bool large, LenUnit blankunit, LenUnit& unit)
-{
-    if (blankf(r, i, large))
-        unit = blankunit;
-    else
-        setcode(r, wordat(r, i, large), lenunitwords, unit);
-}
-
 Next feaprog(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
-    std::string_view f1 = r.cardbuf.field(1, large);
-    int prog = codeof(rc.feaprog), flavour = codeof(rc.nasflavour);
-    if (setword(f1, feaprogwords, prog))
-        rc.feaprog = static_cast<FeaProg>(prog);
-    else if (setword(f1, nasflavourwords, flavour))
-        rc.nasflavour = static_cast<NasFlavour>(flavour);
-    else
-        unknownword(r, wordat(r, 1, large));
-    setunit(r, 2, large, LenUnit::In, rc.lenunit);
-    setcode(r, wordat(r, 3, large), feapostwords, rc.feapost);
-    setcode(r, wordat(r, 4, large), tempunitwords, rc.tempunit);
-    if (!large) setcode(r, wordat(r, 5, false), forceunitwords, rc.forceunit);
+    int prog = 0;
+    if (wordfield(r, kRuncontrolFeaProg, large, prog)) {
+        if (prog >= kRuncontrolFlavour)
+            rc.nasflavour = static_cast<NasFlavour>(prog - kRuncontrolFlavour);
+        else
+            rc.feaprog = static_cast<FeaProg>(prog);
+    }
+    wordfield(r, kRuncontrolFeaUnit, large, rc.lenunit);
+    wordfield(r, kRuncontrolFeaPost, large, rc.feapost);
+    wordfield(r, kRuncontrolFeaTemp, large, rc.tempunit);
+    if (!large) wordfield(r, kRuncontrolFeaForce, false, rc.forceunit);
     if (rc.nasflavour != NasFlavour::None) rc.feaprog = FeaProg::Nastran;
     return Next::Read;
 }
@@ -106,8 +138,8 @@ Next optprog(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
-    setcode(r, wordat(r, 1, large), optprogwords, rc.optprog);
-    setunit(r, 2, large, LenUnit::Mm, rc.optunit);
+    wordfield(r, kRuncontrolOptProg, large, rc.optprog);
+    wordfield(r, kRuncontrolOptUnit, large, rc.optunit);
     return Next::Read;
 }
 
@@ -115,14 +147,18 @@ Next symm(DeckReader& r)
 {
     bool large = r.cardbuf.large;
     RunControl& rc = r.ctx.runcontrol;
-    std::string_view f1 = r.cardbuf.field(1, large);
-    wordfield(r, 1, large, symmtypewords, rc.symmtype);
-    rc.nseg = ival(r, 2, large);
+    int type = codeof(rc.symmtype);
+    const bool known = wordfield(r, kRuncontrolSymmType, large, type);
+    rc.symmtype = type == kRuncontrolFull ? SymmType::SS : static_cast<SymmType>(type);
+    rc.nseg = ival(r, kRuncontrolSymmSections, large);
+    if (rc.nseg < 0 && rc.symmtype != SymmType::Axi && !(known && type == kRuncontrolFull))
+        badvalue(r, kRuncontrolSymmSections, large, valuetext(std::int64_t{rc.nseg}) + " sections",
+                 "the number of sections is 0 or more: the model covers 360/n degrees");
     if (rc.symmtype == SymmType::Axi) {
         rc.nseg = 1;
         rc.axisym = 1;
     }
-    if (allblank(f1) || isword(f1, "FULL")) rc.nseg = 0;
+    if (known && type == kRuncontrolFull) rc.nseg = 0;
     return Next::Read;
 }
 
@@ -164,7 +200,7 @@ constexpr CardRow kRuncontrolRows[] = {
     {"SYMM", Match::Exact, symm, Large::AnyStar},
     {"OUTNAME%", Match::Exact, outname},
     {"MODFILE%", Match::Exact, filenamecard},
-    {"OPTFILE%", Match::Exact, filenamecard},
+    {"OPTFILE%", Match::Exact, filenamecard, Large::None, sols::all - sols::heatload},
 };
 
 }  // namespace
@@ -176,7 +212,7 @@ std::span<const CardRow> runcontrolcards()
 
 CardTables runcontroltables()
 {
-    return {};
+    return {{}, kRuncontrolWords};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // the reads of a field by its name (see cardtables.hpp).
 #include "deck/cardtables.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/fortran_format.hpp"
@@ -93,7 +94,25 @@ WordAt wordat(const DeckReader& r, const CardField& f, bool large)
 
 std::optional<int> wordcode(DeckReader& r, const WordField& w, bool large)
 {
-    return wordcode(r, wordat(r, w.at(), large), *w.words);
+    const WordAt at = wordat(r, w.at(), large);
+    if (w.stops.empty()) return wordcode(r, at, *w.words);
+    int code = 0;
+    if (!setword(at.text, *w.words, code)) wordstop(r, at, *w.words, w.stops);
+    return code;
+}
+
+std::optional<int> wordhead(DeckReader& r, const WordField& w, bool large, std::size_t n, std::string_view outcome,
+                            bool warnblank)
+{
+    const WordAt at = wordat(r, w.at(), large);
+    const std::string head = padto(std::string_view(at.text).substr(0, std::min(n, at.text.size())), n);
+    int code = 0;
+    if (setword(head, *w.words, code)) return code;
+    if (allblank(at.text) && !warnblank) return std::nullopt;
+    // A listed word written in lower case is the likeliest slip of all.
+    const bool lower = setword(uppercase(head), *w.words, code);
+    unknownword(r, at, std::string(outcome) + (lower ? " (words are upper case)" : ""), *w.words);
+    return std::nullopt;
 }
 
 bool wordfield(DeckReader& r, const WordField& w, bool large, int& out)

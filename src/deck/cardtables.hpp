@@ -33,6 +33,10 @@ struct WordField {
     int line = 1;
     int field = 0;
     const Words* words = nullptr;
+    // For a word that decides what the whole run computes (the fields of SOL): what the
+    // field gives ("solution type"). No rule can stand in for such a word, so one the field
+    // does not take stops the run at the deck (wordstop) instead of being passed over.
+    std::string_view stops = {};
 
     constexpr CardField at() const { return {card, line, field}; }
 };
@@ -89,6 +93,7 @@ WordAt wordat(const DeckReader& r, const CardField& f, bool large);
 
 // A word field by its row: the code of its word, or none (a word the field does not take
 // is warned, naming the words it takes; a blank field the table does not list is quiet).
+// A row that `stops` gives the code of its word or stops the run.
 std::optional<int> wordcode(DeckReader& r, const WordField& w, bool large);
 bool wordfield(DeckReader& r, const WordField& w, bool large, int& out);
 template <class Code>
@@ -99,6 +104,14 @@ bool wordfield(DeckReader& r, const WordField& w, bool large, Code& out)
     if (code) out = static_cast<Code>(*code);
     return code.has_value();
 }
+
+// A word field whose words are told apart by their first `n` characters (the rotation
+// order of CORDEx by three letters, the component of LOSCOF by four): the code of the
+// word the field's first `n` characters spell, or none, with the warning naming the whole
+// text, the card's rule for it (`outcome`) and the words the field takes. A blank field
+// the table does not list is warned too (`warnblank`) or passes quietly.
+std::optional<int> wordhead(DeckReader& r, const WordField& w, bool large, std::size_t n, std::string_view outcome,
+                            bool warnblank = false);
 
 // Notes a value of a reference field: an id, a range `first` to `last`, or a name, read
 // from the line in hand (or, with `at`, from a field read earlier: its deck line and

@@ -11,7 +11,9 @@
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
 #include "deck/checkoptions_steps.hpp"
+#include "deck/cardvalues.hpp"
 #include "deck/checkrefs.hpp"
+#include "deck/resolverefs.hpp"
 #include "deck/paramtab.hpp"
 #include "deck/resolverefs.hpp"
 
@@ -46,6 +48,7 @@ void checkoptions(RunContext& ctx)
     optchecks::syspairs(ctx);
     dynamicsvalues(ctx);
     solutionwork(ctx);
+    checkcardvalues(ctx);
     // Last: every value a reference field holds, judged against what the whole deck defines.
     resolvedeckrefs(ctx);
 }

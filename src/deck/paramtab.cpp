@@ -34,6 +34,9 @@ using F = ParamForms;
 
 constexpr double paramtab_sp(float v) { return static_cast<double>(v); }
 
+// Counts, sizes and tolerances take 0 or more; a code its list of values.
+constexpr ParamRange kParamtabNotNegative{0, 1e300};
+
 constexpr ParamDef kParams[] = {
     // word-valued
     {kParamZemax1, K::Word, F::Both, 0, kParamtabNoYes, 0},
@@ -85,15 +88,15 @@ constexpr ParamDef kParams[] = {
     {kParamDrocwrt, K::Word, F::SmallOnly, 0, kDrocwrt, 0},
     {kParamCheck, K::Word, F::SmallOnly, 0, kParamtabNoYes, 0},
     // integer-valued
-    {kParamOutsmcs, K::Int, F::Both, -1, {}, 0},
+    {kParamOutsmcs, K::Int, F::Both, -1, {}, 0, {-1, 1e300}},  // a system id, -1 the surface's own frame
     {kParamTestout, K::Int, F::Both, 0, {}, 0},
-    {kParamMaxdis, K::Int, F::Both, 0, {}, 0},
-    {kParamMaxact, K::Int, F::Both, 0, {}, 0},
-    {kParamMaxpol, K::Int, F::Both, 0, {}, 0},
+    {kParamMaxdis, K::Int, F::Both, 0, {}, 0, kParamtabNotNegative},
+    {kParamMaxact, K::Int, F::Both, 0, {}, 0, kParamtabNotNegative},
+    {kParamMaxpol, K::Int, F::Both, 0, {}, 0, kParamtabNotNegative},
     {kParamNclos3d, K::Int, F::Both, 0, {}, 0},
-    {kParamEqnblk, K::Int, F::Both, 0, {}, 0},
-    {kParamNlpass, K::Int, F::Both, 0, {}, 0},
-    {kParamNctype, K::Int, F::Both, 0, {}, 0},
+    {kParamEqnblk, K::Int, F::Both, 0, {}, 0, kParamtabNotNegative},
+    {kParamNlpass, K::Int, F::Both, 0, {}, 0, kParamtabNotNegative},
+    {kParamNctype, K::Int, F::Both, 0, {}, 0, {0, 2}},  // the weighting code of the closest nodes
     {kParamActloop, K::Int, F::BothStarred, 0, {}, 0},
     {kParamActmods, K::Int, F::BothStarred, 0, {}, 0},
     {kParam92, K::Int, F::SmallOnly, 0, {}, 0},
@@ -104,16 +107,16 @@ constexpr ParamDef kParams[] = {
     {kParam97, K::Int, F::Both, 1, {}, 0},
     {kParam98, K::Int, F::Both, 0, {}, 0},
     {kParam99, K::Int, F::Both, 0, {}, 0},
-    {kParamConvlos, K::Convlos, F::SmallOnly, 0, {}, 0},
+    {kParamConvlos, K::Convlos, F::SmallOnly, 0, {}, 0, {-1, 1e300}},  // field 3: a system id, -1 none
     // real-valued
-    {kParamDfreq, K::Real, F::Both, 0, {}, 0},
-    {kParamPretol, K::Real, F::Both, 0, {}, 0},
-    {kParamLoszero, K::Real, F::Both, 1e-10, {}, 0},
-    {kParamRotzero, K::Real, F::Both, 1e-18, {}, 0},
-    {kParamFsttol, K::Real, F::Both, paramtab_sp(0.001f), {}, 0},
-    {kParamUtiny, K::Real, F::Both, 0, {}, 0},
-    {kParamApertol, K::Real, F::Both, paramtab_sp(0.001f), {}, 0},
-    {kParamTol2d, K::Real, F::Both, paramtab_sp(0.01f), {}, 0},
+    {kParamDfreq, K::Real, F::Both, 0, {}, 0, kParamtabNotNegative},
+    {kParamPretol, K::Real, F::Both, 0, {}, 0, kParamtabNotNegative},
+    {kParamLoszero, K::Real, F::Both, 1e-10, {}, 0, kParamtabNotNegative},
+    {kParamRotzero, K::Real, F::Both, 1e-18, {}, 0, kParamtabNotNegative},
+    {kParamFsttol, K::Real, F::Both, paramtab_sp(0.001f), {}, 0, kParamtabNotNegative},
+    {kParamUtiny, K::Real, F::Both, 0, {}, 0, kParamtabNotNegative},
+    {kParamApertol, K::Real, F::Both, paramtab_sp(0.001f), {}, 0, kParamtabNotNegative},
+    {kParamTol2d, K::Real, F::Both, paramtab_sp(0.01f), {}, 0, kParamtabNotNegative},
     // version labels
     {kParamAbqver, K::Label, F::Both, 0, {}, 0},
     {kParamSwsimver, K::Label, F::Both, 0, {}, 0},

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "records/paramindex.hpp"
@@ -31,10 +32,17 @@ enum class ParamForms {
     BothStarred, // PARAM and PARAM* with the name followed by '*'
 };
 
+// The values a numeric parameter takes, both ends included (a count or a tolerance below
+// 0, a code outside its list); by default every value.
+struct ParamRange {
+    double lo = -1e300, hi = 1e300;
+};
+
 struct ParamDef {
-    constexpr ParamDef(ParamIndex at, ParamKind k, ParamForms f, double d, std::span<const WordCode> w, int b)
+    constexpr ParamDef(ParamIndex at, ParamKind k, ParamForms f, double d, std::span<const WordCode> w, int b,
+                       ParamRange r = {})
         : name(at.name), index(static_cast<int>(at.index)), store(at.store), kind(k), forms(f), dflt(d), words(w),
-          blank(b)
+          blank(b), range(r)
     {
     }
 
@@ -46,7 +54,12 @@ struct ParamDef {
     double dflt;                    // default value written by setdefaults
     std::span<const WordCode> words;
     int blank;                      // code a blank value stores (word-valued parameters)
+    ParamRange range;               // the values an integer or real parameter takes
 };
+
+// The values of a range as the messages and the PARAM page give them: "0 or more",
+// "0 to 2" (deck/cards_param.cpp).
+std::string paramrangetext(const ParamRange& range);
 
 // Every named parameter, the numbered ones (92..99) included.
 std::span<const ParamDef> paramtable();

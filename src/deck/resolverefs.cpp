@@ -9,6 +9,7 @@
 #include "deck/cardtables.hpp"
 #include "deck/checkoptions_steps.hpp"
 #include "deck/codes.hpp"
+#include "deck/reader.hpp"
 #include "run/runcontext.hpp"
 
 namespace marvex {

@@ -10,7 +10,6 @@
 #include "driver/actuatorpath.hpp"
 #include "driver/banner.hpp"
 #include "driver/casephase.hpp"
-#include "driver/caseranges.hpp"
 #include "driver/commonoutput.hpp"
 #include "driver/dr3restart.hpp"
 #include "driver/driverstate.hpp"
@@ -89,11 +88,7 @@ void runphases(RunContext& ctx, DriverState& ds)
     if (sol == SolType::Mesh) return;
 
     // Cases, results array, then the analysis path of the solution type.
-    if (!restart && casephase(ctx, ds)) {
-        resultsphase(ctx, ds);
-        // The surface plots of the common output stage are made by case number.
-        if (!dynamicsol(sol) && !(sol == SolType::Rack && ctx.cardcounts.nseg > 0)) plotranges(ctx, ds.sizes.ndist);
-    }
+    if (!restart && casephase(ctx, ds)) resultsphase(ctx, ds);
     interruptpoint("cases");
     // Path integration and its outputs, then the common outputs.
     if (opticalpathsol(sol)) return pathphase(ctx, ds);

@@ -162,11 +162,7 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
         const auto it = slotof.find(sid);
         if (it == slotof.end()) return;
         const int pos = losread_component(column(line, 17, 8));
-        if (pos == 0) {
-            writewarn(d.ctx, {"", " **Warning: LOSCOF card for SID=" + std::to_string(sid) + " has the unknown component \"" +
-                                      std::string(losread_trim(column(line, 17, 8))) + "\"; card skipped"});
-            return;
-        }
+        if (pos == 0) return;  // the deck's reader warned of the word, naming the card
         for (int k = 1; k <= 6; ++k)
             tab.at(it->second, k, pos) =
                 losread_real(d, at, "LOSCOF", column(line, 25 + 8 * static_cast<std::size_t>(k - 1), 8), 0, k + 2);
@@ -190,11 +186,7 @@ void losread_card(LosreadDeck& d, const std::unordered_map<int, int>& slotof, Lo
         const auto it = slotof.find(sid);
         if (it == slotof.end()) return;
         const int pos = losread_component(column(line, 25, 16));
-        if (pos == 0) {
-            writewarn(d.ctx, {"", " **Warning: LOSCOF* card for SID=" + std::to_string(sid) + " has the unknown component \"" +
-                                      std::string(losread_trim(column(line, 25, 16))) + "\"; card skipped"});
-            return;
-        }
+        if (pos == 0) return;  // the deck's reader warned of the word, naming the card
         const int s = it->second;
         tab.at(s, 1, pos) = losread_real(d, at, "LOSCOF*", column(line, 41, 16), 0, 3);
         tab.at(s, 2, pos) = losread_real(d, at, "LOSCOF*", column(line, 57, 16), 0, 4);

@@ -366,16 +366,19 @@ TEST(ArraysEndToEnd, MeshNumberingLimitStopsBeforeAnyFeSideFile)
     EXPECT_TRUE(ok.file("_sur_grd_s", 1).found);
 }
 
-TEST(ArraysEndToEnd, DegenerateRequestIsRefusedWithAWarningAndNoFile)
+// A request for a grid of one column would write no array: the deck is refused, naming
+// the card's line and the field, before any analysis (the run used to end with status 0).
+TEST(ArraysEndToEnd, DegenerateRequestIsAnInputErrorNamingItsField)
 {
     PlateDeck o;
     o.cards = cardline({"HITOUT", "1", "INPUT", "SAG", "GRDINT", "", "", "", "CENTER"}) + cardline({"", "1", "33"}) +
               cardline({"", "ISO"});
     PlateRun run(o);
-    ASSERT_EQ(run.run.status, 0) << run.run.screen;
+    EXPECT_EQ(run.run.status, 1) << run.run.screen;
     EXPECT_FALSE(run.file("_sur_grd_s", 1).found);
     const std::string rep = run.report();
-    EXPECT_EQ(textcount(rep, "**Warning: HITOUT request   1 for surface SID =       1 is refused:"), 1) << rep;
+    EXPECT_EQ(textcount(rep, ", line 2 field 2, columns 9-16: 1 points along x"), 1) << rep;
+    EXPECT_EQ(textcount(rep, "is refused:"), 0) << rep;
 }
 
 }  // namespace

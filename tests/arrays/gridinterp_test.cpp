@@ -280,15 +280,15 @@ TEST(GridInterp, CaseHeadersOfThePunchFile)
     EXPECT_EQ(l[14], "$SUBCASE ID =         102");
 }
 
-TEST(GridInterp, RequestsWithoutAGridFileWarnOnceAndWriteNothing)
+// The deck's check of the HITOUT cards names each FEM request of a deck without a grid
+// file (its surface and file card row); the interpolation then writes nothing.
+TEST(GridInterp, RequestsWithoutAGridFileWriteNothing)
 {
     GridTestPlate p;
     p.fem(datakind::kInput);
     p.fem(datakind::kInput);
     p.rungrid(datakind::kInput);
-    int warned = 0;
-    for (const std::string& l : p.warnings()) warned += l.find("GRDFILE%") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(warned, 1);
+    EXPECT_TRUE(p.warnings().empty());
     EXPECT_FALSE(std::ifstream(p.dir.file("job_fe1.pch")).good());
     EXPECT_FALSE(std::ifstream(p.dir.file("job_fe1_c001.nod")).good());
 }

@@ -158,6 +158,69 @@ TEST(CardsDocumentedTest, EveryParamIsOnTheParamPage)
             ADD_FAILURE() << "PARAM " << p.name << " is not documented on docs/cards/param.md";
 }
 
+// The cells of the PARAM page's row of a parameter ("| `PARAM NAME` | value | default |
+// what |"), or none.
+std::vector<std::string> cardsdocparamrow(const std::string& page, std::string_view name)
+{
+    const std::string head = "| `PARAM " + std::string(name) + "` |";
+    const std::size_t at = page.find(head);
+    if (at == std::string::npos) return {};
+    const std::string line = page.substr(at, page.find('\n', at) - at);
+    std::vector<std::string> cells;
+    std::string cell;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (line[i] != '|') {
+            cell += line[i];
+            continue;
+        }
+        const std::size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+        cells.push_back(a == std::string::npos ? std::string() : cell.substr(a, b - a + 1));
+        cell.clear();
+    }
+    return cells;
+}
+
+// The PARAM page says of every parameter what the PARAM table holds: its kind of value, its
+// words in the table's order, the word of its default, its forms and the values it takes.
+TEST(CardsDocumentedTest, TheParamPageAgreesWithTheParamTable)
+{
+    const std::string page = cardsdocread("param");
+    ASSERT_FALSE(page.empty());
+    for (const ParamDef& p : paramtable()) {
+        SCOPED_TRACE("PARAM " + std::string(p.name));
+        const std::vector<std::string> cells = cardsdocparamrow(page, p.name);
+        ASSERT_EQ(cells.size(), 4u);
+        const std::string& value = cells[1];
+        const std::string& dflt = cells[2];
+        const std::string& what = cells[3];
+        switch (p.kind) {
+        case ParamKind::Word: {
+            std::string words, dfltword;
+            for (const WordCode& w : p.words) {
+                if (w.word.empty()) continue;
+                words += (words.empty() ? "`" : ", `") + std::string(w.word) + "`";
+                if (dfltword.empty() && w.code == static_cast<int>(p.dflt)) dfltword = "`" + std::string(w.word) + "`";
+            }
+            EXPECT_EQ(value, words);
+            EXPECT_EQ(dflt.substr(0, dfltword.size()), dfltword);
+            break;
+        }
+        case ParamKind::Int: EXPECT_EQ(value, "integer"); break;
+        case ParamKind::Real: EXPECT_EQ(value, "real"); break;
+        case ParamKind::Label: EXPECT_EQ(value, "label"); break;
+        case ParamKind::Convlos: EXPECT_EQ(value, "two integers"); break;
+        }
+        const bool small = what.find("Small form.") != std::string::npos;
+        const bool starred = what.find("Large form `" + std::string(p.name) + "*`.") != std::string::npos;
+        EXPECT_EQ(small, p.forms == ParamForms::SmallOnly) << what;
+        EXPECT_EQ(starred, p.forms == ParamForms::BothStarred) << what;
+        if (p.range.lo > -1e299)
+            EXPECT_NE(what.find("takes " + paramrangetext(p.range)), std::string::npos) << what;
+        else
+            EXPECT_EQ(what.find("; it takes "), std::string::npos) << what;
+    }
+}
+
 TEST(CardsDocumentedTest, EveryKeywordIsInTheIndex)
 {
     const std::string index = cardsdocread("README");

@@ -111,7 +111,8 @@ TEST(EquationCards, EqnextWithAnUnknownSwitchIsPassedOverWithAWarning)
     EXPECT_EQ(run.ctx.eqnext.dr3id[1], 4);
     EXPECT_EQ(run.ctx.cardcounts.eqnterm, 0);
     // The card's term line is its own, passed over with it.
-    EXPECT_EQ(run.screen, " **Warning: line 2, EQNEXT field 2, columns 9-16:\n   unknown word \"MAYBE\": card ignored\n");
+    EXPECT_EQ(run.screen, " **Warning: line 2, EQNEXT field 2, columns 9-16:\n   unknown word \"MAYBE\": card ignored\n"
+                          "   EQNEXT field 2, columns 9-16 takes NO or YES\n");
 
     // The large form has no blank word: a blank switch there leaves the earlier entry alone.
     run.read({card({"EQNEXT", "YES", "4"}), lcard({"EQNEXT*", "", "9"}), lcard({"*", "5"}), card({"", "1", "2"})});
@@ -121,7 +122,8 @@ TEST(EquationCards, EqnextWithAnUnknownSwitchIsPassedOverWithAWarning)
     EXPECT_EQ(run.ctx.eqnext.dr3id[1], 4);
     EXPECT_EQ(run.ctx.eqnext.id[1], 0);
     EXPECT_EQ(run.ctx.cardcounts.eqnterm, 0);
-    EXPECT_EQ(run.screen, " **Warning: line 2, EQNEXT* field 2, columns 9-24: no word: card ignored\n");
+    EXPECT_EQ(run.screen, " **Warning: line 2, EQNEXT* field 2, columns 9-24: no word: card ignored\n"
+                          "   EQNEXT* field 2, columns 9-24 takes NO or YES\n");
 
     // A blank switch of the small form is NO and says nothing.
     run.read({card({"EQNEXT", "", "9"}), card({"", "1", "2"})});

@@ -72,5 +72,32 @@ TEST(LineOfSightCards, StoredValues)
     });
 }
 
+// The units of a LOSREAD card that reads the LOSCOF cards decide every coefficient: a word
+// they do not take stops the run at the card; with NO it is warned and converts nothing.
+TEST(LosCards, TheUnitsOfLosreadYesStopOnAWordTheyDoNotTake)
+{
+    testing::DeckRun yes({card({"LOSREAD", "YES", "MILS"})});
+    EXPECT_EQ(yes.status, 1);
+    EXPECT_TRUE(testing::contains(yes.screen, " **Error: deck test.dat, line 1, LOSREAD field 3, columns 17-24: unknown length unit \"MILS\"\n"
+                                              "   LOSREAD takes FE, OPT, IN, MM, CM or M\n"))
+        << yes.screen;
+    testing::DeckRun no({card({"LOSREAD", "NO", "", "GRAD"})});
+    EXPECT_EQ(no.status, 0);
+    EXPECT_TRUE(testing::contains(no.screen, " **Warning: line 1, LOSREAD field 4, columns 25-32: unknown word \"GRAD\" ignored\n"
+                                             "   LOSREAD field 4, columns 25-32 takes RAD or DEG\n"))
+        << no.screen;
+}
+
+// A LOSCOF component is read by its first four letters; another word is warned at the
+// deck and the card is passed over when the coefficients are read.
+TEST(LosCards, ALoscofComponentIsReadByItsFirstFourLetters)
+{
+    testing::DeckRun run({card({"LOSCOF", "1", "LITXX"}), card({""}), lcard({"LOSCOF*", "1", "TILT"}), lcard({"*"})});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.screen, " **Warning: line 3, LOSCOF* field 3, columns 25-40:\n"
+                          "   unknown word \"TILT\": the card is passed over\n"
+                          "   LOSCOF* field 3, columns 25-40 takes LITX, LITY, LIRX, LIRY, LORX or LORY\n");
+}
+
 }  // namespace
 }  // namespace marvex

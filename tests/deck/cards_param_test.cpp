@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "deckrun.hpp"
+#include "run/deckrefs.hpp"
 
 namespace marvex::testing {
 namespace {
@@ -64,6 +65,76 @@ TEST(ParamCards, NonNumericIntegerStops)
     DeckRun run({card({"PARAM", "MAXPOL", "1.5"})});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.screen.find("card PARAM, field 3, columns 17-24"), std::string::npos) << run.screen;
+}
+
+// A word a parameter does not take is warned naming the parameter, the field and the
+// words it takes; the value stays.
+TEST(ParamCards, AWordAParameterDoesNotTakeListsItsWords)
+{
+    DeckRun run({card({"PARAM", "COUPDMP", "COUP"}), card({"PARAM", "COUPDMP", "COUPLED"})});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(run.ctx.iparam[17], 1);
+    EXPECT_EQ(run.screen, " **Warning: line 2, PARAM COUPDMP field 3, columns 17-24:\n"
+                          "   unknown word \"COUPLED\" ignored\n"
+                          "   PARAM COUPDMP field 3, columns 17-24 takes AUTO, UNCOUP or COUP\n");
+}
+
+// A count, size or tolerance below 0, or a code outside its list, is an input error that
+// names the parameter, the value and what it takes.
+TEST(ParamCards, ANumberOutsideWhatTheParameterTakesIsAnInputError)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string error;  // the first line, after the blank one; empty: none
+        std::string takes;
+    };
+    const std::vector<Case> cases = {
+        {"negative tolerance", card({"PARAM", "FSTTOL", "-.001"}),
+         " **Error: PARAM on deck line 1, field 3, columns 17-24: -0.001 is below 0", "   PARAM FSTTOL takes 0 or more"},
+        {"a code outside its list", lcard({"PARAM*", "NCTYPE", "3"}),
+         " **Error: PARAM* on deck line 1, field 3, columns 25-40: 3 is above 2", "   PARAM NCTYPE takes 0 to 2"},
+        {"a system id below the frame of the surface", card({"PARAM", "OUTSMCS", "-2"}),
+         " **Error: PARAM on deck line 1, field 3, columns 17-24: -2 is below -1", "   PARAM OUTSMCS takes -1 or more"},
+        {"a conversion system below none", card({"PARAM", "CONVLOS", "-3", "1"}),
+         " **Error: PARAM on deck line 1, field 3, columns 17-24: -3 is below -1", "   PARAM CONVLOS takes -1 or more"},
+        {"negative cells", card({"NCELL", "10", "-1"}), " **Error: NCELL on deck line 1, field 3, columns 17-24: -1 cells",
+         "   a cell count is 0 (the default: 10 along x and y, 1 along z) or more"},
+        {"the frame of the surface", card({"PARAM", "OUTSMCS", "-1"}), "", ""},
+        {"no conversion", card({"PARAM", "CONVLOS", "-1"}), "", ""},
+        {"a zero tolerance", card({"PARAM", "APERTOL", "0."}), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeckRun run({c.line});
+        ASSERT_EQ(run.status, 0) << run.screen;
+        EXPECT_EQ(run.ctx.cardcounts.inputerror, c.error.empty() ? 0 : 1);
+        EXPECT_EQ(run.screen, c.error.empty() ? "" : "\n" + c.error + "\n" + c.takes + "\n");
+    }
+}
+
+// PARAM OUTSMCS and PARAM CONVLOS name a coordinate system: their value is noted for the
+// judgement of the references once the model gives its systems (-1 names none, 0 is the
+// basic system).
+TEST(ParamCards, TheSystemsOfOutsmcsAndConvlosAreNoted)
+{
+    DeckRun run({card({"SOL", "FIT"}), card({"PARAM", "OUTSMCS", "77"}), lcard({"PARAM*", "OUTSMCS", "-1"}),
+                 card({"PARAM", "CONVLOS", "", "1"})});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    const std::vector<RefNote>& notes = run.ctx.deckrefs.notes;
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0].row->kind, RefKind::Cord);
+    EXPECT_EQ(notes[0].line, 2);
+    EXPECT_EQ(notes[0].card, "PARAM");
+    EXPECT_EQ(notes[0].place.field, 3);
+    EXPECT_EQ(notes[0].place.firstcol, 17);
+    EXPECT_EQ(notes[0].first, 77);
+    EXPECT_FALSE(refisnone(notes[0]));
+    EXPECT_EQ(notes[1].card, "PARAM*");
+    EXPECT_EQ(notes[1].place.firstcol, 25);
+    EXPECT_TRUE(refisnone(notes[1]));
+    EXPECT_EQ(notes[2].first, 0);  // the basic system
+    EXPECT_TRUE(refisnone(notes[2]));
 }
 
 }  // namespace

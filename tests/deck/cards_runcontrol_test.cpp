@@ -172,6 +172,61 @@ TEST(RunControlCards, AWordSolDoesNotTakeStopsAtTheDeck)
     }
 }
 
+// FEAPROG field 2 takes a program or a NASTRAN flavour: a word that is neither is warned,
+// naming both lists, and the program stays as it was (a run would otherwise stop later,
+// far from the card, with "NO surface has a grid").
+TEST(RunControlCards, AProgramFeaprogDoesNotTakeIsWarnedWithEveryWord)
+{
+    DeckRun run({card({"FEAPROG", "ANSYS"}), card({"FEAPROG", "NASTRAM", "MM"})});
+    ASSERT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(run.ctx.runcontrol.feaprog, FeaProg::Ansys);
+    EXPECT_EQ(run.ctx.runcontrol.lenunit, LenUnit::Mm);
+    EXPECT_NE(run.screen.find(" **Warning: line 2, FEAPROG field 2, columns 9-16:\n   unknown word \"NASTRAM\" ignored\n"
+                              "   FEAPROG field 2, columns 9-16 takes NONE, NASTRAN, ANSYS, COSMOS, ABAQUS,\n"
+                              "   MARC, CGNS, OFLOW, SWSIMUL, MSCNAST, NXNAST, TMGNAST, COSNAST or NEINAST\n"),
+              std::string::npos)
+        << run.screen;
+    // A flavour makes the program NASTRAN and keeps it so for a later card.
+    DeckRun flavour({card({"FEAPROG", "NXNAST"}), card({"FEAPROG", "ANSYS"})});
+    EXPECT_EQ(flavour.ctx.runcontrol.nasflavour, NasFlavour::Nx);
+    EXPECT_EQ(flavour.ctx.runcontrol.feaprog, FeaProg::Nastran);
+    // The units of a blank field: inches for the model, millimetres for the optics.
+    DeckRun units({card({"FEAPROG", "NASTRAN", "M"}), card({"FEAPROG", "NASTRAN"}), card({"OPTPROG", "ZEMAX", "IN"}),
+                   card({"OPTPROG", "ZEMAX"})});
+    EXPECT_EQ(units.ctx.runcontrol.lenunit, LenUnit::In);
+    EXPECT_EQ(units.ctx.runcontrol.optunit, LenUnit::Mm);
+    EXPECT_EQ(units.screen, "");
+}
+
+// A wavelength below 0 would turn the sign of every result in waves, and a negative number
+// of sections gives no sector: both are input errors naming the card, the field and the
+// value.
+TEST(RunControlCards, ValuesThePageDoesNotAllowAreInputErrors)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string error;  // empty: no error
+    };
+    const std::vector<Case> cases = {
+        {"negative wavelength", card({"SOL", "FIT", "-.6328"}),
+         " **Error: SOL on deck line 1, field 3, columns 17-24: the wavelength -0.6328 is\n   negative\n"
+         "   the wavelength is a length in the FE length unit (blank or 0. gives 1.0)\n"},
+        {"negative sections", card({"SYMM", "SS", "-4"}),
+         " **Error: SYMM on deck line 1, field 3, columns 17-24: -4 sections\n"
+         "   the number of sections is 0 or more: the model covers 360/n degrees\n"},
+        {"AXI takes one section whatever field 3 says", card({"SYMM", "AXI", "-4"}), ""},
+        {"FULL takes none", lcard({"SYMM*", "FULL", "-4"}), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeckRun run({c.line});
+        ASSERT_EQ(run.status, 0) << run.screen;
+        EXPECT_EQ(run.ctx.cardcounts.inputerror, c.error.empty() ? 0 : 1);
+        EXPECT_EQ(run.screen, c.error.empty() ? "" : "\n" + c.error);
+    }
+}
+
 // OUTNAME% opens the report in the working directory: these run in a folder of their own.
 using OutnameCard = InTempDir;
 

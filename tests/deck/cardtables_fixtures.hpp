@@ -37,8 +37,9 @@ struct RowFixture {
     // with `value` in the field (the edit's `to` holds "@" where the value goes).
     std::string example, exampledeck;
     std::vector<RowEdit> edits;
-    // The name the field names where it is not the value written in it: the file card a
-    // word of the field needs (none: the value).
+    // The name the field names where it is not the value written in it: the keyword of the
+    // file card that a word of the field needs (the value is the word, FEM; the name
+    // GRDFILE%). None: the value.
     std::string name;
 };
 

@@ -37,8 +37,7 @@ namespace fs = std::filesystem;
 // The pages whose cards do not yet read their fields through the tables. A page leaves
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
-    "aperture", "arrays", "cord",   "datum",  "eqngen", "fit",    "los",
-    "output",   "param",  "runcontrol", "shape", "surface", "syswfe",
+    "aperture", "datum", "fit", "shape", "surface",
 };
 
 // Whether the driver's passes after the model read and after the case reads judge the notes
@@ -344,10 +343,18 @@ TEST(CardTables, EveryWordFieldWarnsOfAWordItDoesNotTake)
         ASSERT_TRUE(d.found) << name << ": no example of the card on its page and no fixture";
         cardtables_setfield(d, w->line, w->field, "QZXW");
         DeckRun run(d.lines);
-        ASSERT_EQ(run.status, 0) << run.screen;
         const FieldPlace place = fieldplace(CardField{w->card, w->line, w->field}, false);
         const std::string where = "line " + std::to_string(d.at + static_cast<std::size_t>(w->line)) + ", " +
                                   std::string(w->card) + " " + fieldtext(place) + ":";
+        if (!w->stops.empty()) {
+            // A word that decides the whole run stops it at the deck, naming the same.
+            EXPECT_EQ(run.status, 1) << run.screen;
+            EXPECT_NE(run.screen.find(where + " unknown " + std::string(w->stops) + " \"QZXW\""), std::string::npos)
+                << run.screen;
+            EXPECT_NE(run.screen.find("   " + std::string(w->card) + " takes "), std::string::npos) << run.screen;
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.screen;
         EXPECT_NE(run.screen.find(where), std::string::npos) << run.screen;
         EXPECT_NE(run.screen.find("unknown word \"QZXW\""), std::string::npos) << run.screen;
         EXPECT_NE(run.screen.find("   " + std::string(w->card) + " " + fieldtext(place) + " takes "), std::string::npos)

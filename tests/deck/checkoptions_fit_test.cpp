@@ -134,6 +134,7 @@ void checkoptionsfit_hitout(RunContext& r, int sid, int kind, DispComp norm, int
     r.hitreq.kind[se] = kind;
     r.hitreq.norm[se] = norm;
     r.hitreq.format[se] = format;
+    r.hitreq.nx[se] = r.hitreq.ny[se] = 2;  // a grid of points, as a card gives one
 }
 
 TEST_F(FitChecks, HitMapSelectors)

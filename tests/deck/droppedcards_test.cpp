@@ -84,7 +84,6 @@ TEST(DroppedCards, ListCardNamingNoSurfaceOfTheDeck)
         {"SURDEF", {kDroppedcardsS1, card({"SURDEF", "7", "1", "10"})}, ignored("SURDEF", 2, nowhere)},
         {"SEGDEF1 with its name line", {kDroppedcardsS1, card({"SEGDEF1", "7"}), asmline("PART")}, ignored("SEGDEF1", 2, nowhere)},
         {"SURRB", {kDroppedcardsS1, card({"SURRB", "7", "1", "10"})}, ignored("SURRB", 2, nowhere)},
-        {"OUTPLOT", {kDroppedcardsS1, card({"OUTPLOT", "7", "1", "5"})}, ignored("OUTPLOT", 2, nowhere)},
     });
     // The later phases look these up among all surfaces: ahead of the SURFACE card is fine.
     DeckRun ahead({card({"SURPOLY", "1", "2", "0", "1."}), card({"SURDEF", "1", "1", "10"}), kDroppedcardsS1});
@@ -322,7 +321,7 @@ TEST(DroppedCards, WordsAFieldDoesNotTakeAreWarned)
          badword("HITOUT", 2, "field 5", "NODES"), [](Rec c) { return c.hitreq.node[1]; }, 0},
         {"QMAP2D plot flag", {card({"QMAP2D", "1", "1"}), card({"", "ZEMAX", "YES"}), asmline("map.txt")},
          badword("QMAP2D", 2, "line 2 field 3, columns 17-24", "YES", " read as no plot"), [](Rec c) { return c.qmap2d.png[1]; }, 0},
-        {"CORDER sequence in lower case", {card({"CORDER", "5"}), card({"", "zyx", "RAD"})}, badword("CORDER", 2, "line 2 field 2, columns 9-16", "zyx"),
+        {"CORDER sequence in lower case", {card({"CORDER", "5"}), card({"", "zyx", "RAD"})}, badword("CORDER", 2, "line 2 field 2, columns 9-16", "zyx", ": the card is read as three points (words are upper case)"),
          [](Rec c) { return codeof(c.cordcards.form[1]); }, 0},
         {"ADSPRM setting name", {card({"ADSPRM", "ITMAXX", "200"})}, badword("ADSPRM", 1, "field 1", "ITMAXX"),
          [](Rec c) { return c.optprm.ivalue[5]; }, 100},

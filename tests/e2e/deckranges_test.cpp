@@ -139,8 +139,9 @@ TEST(DeckRangesEndToEnd, AnOutplotRangeBeyondTheRunsCasesIsWarned)
     const ExampleRun run = runexample(kFit, {appended({"OUTPLOT 1       5       6"})});
     EXPECT_EQ(run.status, 0) << run.screen;
     EXPECT_TRUE(has(run.report, warned({" **Warning: OUTPLOT on deck line " + std::to_string(run.lineof("OUTPLOT 1       5       6")) +
-                                            " selects no case:",
-                                        "   no case number of the run's 2 cases lies in 5 to 6"})))
+                                            ", field 3, columns 17-24:",
+                                        "   a case number in 5 to 6 is not defined",
+                                        "   the run has no case of that number; the request plots nothing"})))
         << run.report;
 }
 

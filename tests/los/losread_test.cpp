@@ -266,7 +266,8 @@ TEST(LosRead, LosraySystemDefaultsToTheFirstSlotsVertexSystem)
     EXPECT_NE(r.report().find("  Unit Rigid Body motions given in CID=       7\n"), std::string::npos) << r.report();
 }
 
-TEST(LosRead, UnknownComponentWordSkipsTheCardWithAWarning)
+// The deck's reader warns of the word (its LOSCOF row); the stage passes the card over.
+TEST(LosRead, UnknownComponentWordSkipsTheCard)
 {
     LosRun r;
     losreadtest_setup(r, {losreadtest_small({"LOSCOF", "10", "LITX", "1."}), losreadtest_small({"LOSCOF", "10", "LIXX", "2."}),
@@ -278,8 +279,7 @@ TEST(LosRead, UnknownComponentWordSkipsTheCardWithAWarning)
     EXPECT_DOUBLE_EQ(tab.at(1, 7, 1), 0.0);
     for (int c = 1; c <= kLosPositions; ++c) EXPECT_DOUBLE_EQ(tab.at(2, 1, c), 0.0);
     const std::string w = r.warnings();
-    EXPECT_NE(w.find("LOSCOF card for SID=10 has the unknown component \"LIXX\""), std::string::npos) << w;
-    EXPECT_NE(w.find("LOSCOF* card for SID=20 has the unknown component \"TILT\""), std::string::npos) << w;
+    EXPECT_EQ(w.find("component"), std::string::npos) << w;
 }
 
 struct LosReadStopCase {
