@@ -49,11 +49,14 @@ void undefinedref(DeckReader& r, std::int64_t cardline, std::string_view what, i
 
 // The lenses with identity `id` (positions in lenstab) and the surface slots with
 // identity `sid`, in order. When there are none, the card naming them is dropped with the
-// warning of undefinedref (`cardline` is the card's deck line).
+// warning of undefinedref (`cardline` is the card's deck line); the surface slots are known
+// before the first card is read, so no surface of the deck is missed for standing after the
+// card. A card whose id field has its row in the deck's reference table finds its slots
+// through slotsof (deck/reader.hpp), and its row judges an id that names nothing.
 std::vector<std::size_t> lensesof(DeckReader& r, std::int64_t cardline, int id);
 std::vector<int> surfacesof(DeckReader& r, std::int64_t cardline, int sid);
 // The last surface slot with identity `sid` (the cards that address one slot), or 0 with
-// the warning of undefinedref.
+// the warning.
 int lastsurfaceof(DeckReader& r, std::int64_t cardline, int sid);
 
 // A list card (its keyword in r.card, its deck line `cardline`) that names surface `sid`,

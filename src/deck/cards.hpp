@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "deck/cardfield.hpp"
 #include "deck/keywords.hpp"
+#include "run/deckrefs.hpp"
 #include "records/records.hpp"
 
 namespace marvex {
@@ -63,7 +65,17 @@ Next filenamecard(DeckReader& r);
 // assembly-name lines that follow the card.
 Next rangeentry(DeckReader& r, RangeList& list, int& count, std::string_view limitname, int sid, int first,
                 int last);
-Next compentry(DeckReader& r, CompList& list, int& count, std::string_view limitname, int sid);
-void rangefields(DeckReader& r, int& sid, int& first, int& last);
+// The component's name (the '%' line after the card) is noted through `row` in `group`;
+// `note` gets the note's place among the notes, or kNoNote when the card gives no name or
+// found no room in its list (a card without its name line is an input error).
+inline constexpr std::size_t kNoNote = static_cast<std::size_t>(-1);
+Next compentry(DeckReader& r, CompList& list, int& count, std::string_view limitname, int sid, const RefRow& row,
+               std::int64_t group, std::size_t* note = nullptr);
+void nocomponentname(DeckReader& r, std::int64_t cardline);
+// The ids of a range card's fields `first` and `last` (see cards_surface.cpp).
+void rangeids(DeckReader& r, const CardField& first, const CardField& last, int& firstid, int& lastid);
+// Once the deck is read: the component note `note` of a card naming slot `sid` (on deck
+// line `line`) is used where the slot selects by NAME, and ignored with a warning otherwise.
+void componentuse(DeckReader& r, int sid, std::int64_t line, std::size_t note);
 
 }  // namespace marvex

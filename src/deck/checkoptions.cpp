@@ -13,6 +13,7 @@
 #include "deck/checkoptions_steps.hpp"
 #include "deck/checkrefs.hpp"
 #include "deck/paramtab.hpp"
+#include "deck/resolverefs.hpp"
 
 namespace marvex {
 
@@ -47,6 +48,7 @@ void checkoptions(RunContext& ctx)
     forcevectors(ctx);
     solutionwork(ctx);
     materialreferences(ctx);
+    resolvedeckrefs(ctx);
 }
 
 namespace optchecks {

@@ -1,21 +1,17 @@
 // References of the deck that name nothing, judged by whether the solution type uses them:
-// the material a SURFACE card names (field 7), and the table, dispersion formula or
-// Sellmeier set that the index, dn/dT, density and medium models of the material cards
-// name. Where the run uses such a reference, a reference to nothing stops it (the path
-// integrations and the material tables stop on their own when they come to it; the ray
-// trace of the line of sight, which would take the index 1.0 for a material that is not
-// there, is stopped here as an input error). Where the run does not use it, it is warned,
-// naming the card, the field and the identity: a deck moved to a type that uses it would
-// otherwise stop on a reference that no run before had questioned. Decks shared between
-// solution types may carry such references, so they stay warnings.
+// the table, dispersion formula or Sellmeier set that the index, dn/dT, density and medium
+// models of the material cards name (the material of a SURFACE card is judged by its row
+// of the deck's reference table, deck/cards_surface.cpp). Where the run uses such a
+// reference, a reference to nothing stops it (the path integrations and the material
+// tables stop on their own when they come to it). Where the run does not use it, it is
+// warned, naming the card, the field and the identity: a deck moved to a type that uses it
+// would otherwise stop on a reference that no run before had questioned. Decks shared
+// between solution types may carry such references, so they stay warnings.
 //
-// Who uses what: the material of a surface is the lens material of a lens's entrance
-// surface in the path integrations (SOL DNDT, DNDS, BIRE, DNDE, AERO) and the index after
-// the surface in the ray trace of the line of sight; the index model of MATN1, the dn/dT
-// model of MATTO1 and the medium's tables of MATMED and MATMED1 serve SOL DNDT, the density
-// law of MATAO1 serves SOL AERO, each for the materials of the run's lenses. A table of the
-// table file (TABFILE) is not read here: it counts as given when a TABFILE% card names the
-// file.
+// Who uses what: the index model of MATN1, the dn/dT model of MATTO1 and the medium's
+// tables of MATMED and MATMED1 serve SOL DNDT, the density law of MATAO1 serves SOL AERO,
+// each for the materials of the run's lenses. A table of the table file (TABFILE) is not
+// read here: it counts as given when a TABFILE% card names the file.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -119,46 +115,6 @@ RefsIds refs_lensmaterials(const RunContext& ctx)
     return out;
 }
 
-// The ray trace of the line of sight runs (SYSLOS YES without LOSREAD) in the types that
-// come to the line of sight: every type but those that generate data, and SOL EQNGEN with
-// its line-of-sight equations.
-bool refs_traced(const RunContext& ctx)
-{
-    const SolType sol = ctx.runcontrol.soltype;
-    if (ctx.sysopt.losflag != 1 || ctx.sysopt.losread == 1) return false;
-    return !generatesol(sol) || (sol == SolType::Eqngen && ctx.eqnopt.los == 1);
-}
-
-// SURFACE field 7.
-void refs_surfacematerials(RunContext& ctx, const RefsDefined& d)
-{
-    const SolType sol = ctx.runcontrol.soltype;
-    const bool traced = refs_traced(ctx);
-    std::unordered_set<int> entrances;
-    const int nlens = std::clamp(ctx.cardcounts.lens, 0, static_cast<int>(kMaxLens));
-    if (opticalpathsol(sol))
-        for (int l = 1; l <= nlens; ++l) entrances.insert(ctx.lenstab.sid1[static_cast<std::size_t>(l)]);
-    const int nsurf = std::clamp(ctx.cardcounts.nsurf, 0, slotsinuse(ctx));
-    for (int s = 1; s <= nsurf; ++s) {
-        const auto ss = static_cast<std::size_t>(s);
-        const int mid = ctx.surftab.matid[ss];
-        if (mid == 0 || mid == -1 || d.materials.count(mid) != 0) continue;
-        const std::string card = "SURFACE " + fmt_i(ctx.surftab.id[ss], 0);
-        const RefsMissing m{"material " + fmt_i(mid, 0), "no MAT card gives it"};
-        if (traced) {
-            warnblock(ctx, {" **Error: " + card + ", field 7: " + m.what + " is not defined",
-                            "   " + m.giver + "; the ray trace of the line of sight takes the index",
-                            "   after the surface from it"});
-            ctx.cardcounts.inputerror = 1;
-            continue;
-        }
-        if (entrances.count(s) != 0) continue;  // the lens's integration stops on it
-        refs_unused(ctx, card, 7, m,
-                    opticalpathsol(sol) ? "no lens enters through the surface" : refs_sol(sol) + " does not use it",
-                    "a lens entering through the surface, and the line of sight");
-    }
-}
-
 // The models of the material cards: index (MATN1), dn/dT (MATTO1), density law (MATAO1).
 void refs_materialmodels(RunContext& ctx, const RefsDefined& d)
 {
@@ -221,7 +177,6 @@ void refs_medium(RunContext& ctx, const RefsDefined& d)
 void materialreferences(RunContext& ctx)
 {
     const RefsDefined d = refs_defined(ctx);
-    refs_surfacematerials(ctx, d);
     refs_materialmodels(ctx, d);
     refs_medium(ctx, d);
 }

@@ -1,8 +1,7 @@
 // The option checks on the names a deck gives and what they must name: the job name of
 // OUTNAME%, the elements of each lens, the damping table, and the variables of the Monte
 // Carlo constraints. checkoptions
-// (deck/checkoptions.cpp) runs them; the references that only the deck's end can resolve
-// (DATSUR) are checked by endofdeck (deck/enddeck.cpp) through checkdatumrefs.
+// (deck/checkoptions.cpp) runs them.
 //
 // A name the run uses and nothing defines stops the run naming the card, the field and
 // the id: the job name at once (no report can exist without it), the others as input
@@ -20,8 +19,5 @@ void jobnamegiven(RunContext& ctx);  // OUTNAME% gives a job name
 void referencechecks(RunContext& ctx);
 
 }  // namespace optchecks
-
-// The DATSUR cards against the datums and surfaces of the whole deck (end of the deck).
-void checkdatumrefs(DeckReader& r);
 
 }  // namespace marvex

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/deckrefs.hpp"
@@ -32,6 +33,11 @@ std::string refwhere(const RefNote& note);
 
 // "property 57", "a property in 100 to 199", "component \"MIRROR\"".
 std::string refwhat(const RefNote& note);
+
+// The first lines of a note's message: "<prefix><card> on deck line <n>, <field>: <what> is
+// not defined" on one line where it fits the 80 columns of a message line; otherwise broken
+// after the field, "<what> is not defined" on a line of its own.
+std::vector<std::string> refhead(std::string_view prefix, const RefNote& note);
 
 // Judges the notes of the kinds of `phase`: `defined` says whether a note names something
 // (one id of a range is enough). Returns the lines of the stops of the model and case

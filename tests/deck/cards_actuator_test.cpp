@@ -180,16 +180,19 @@ TEST(ActuatorCards, Sensors)
     EXPECT_EQ(codeof(run.ctx.runcontrol.soltype), 2);
 }
 
+// A card before its surface's card acts on it; one whose surface no card gives is warned.
 TEST(ActuatorCards, CardsForAnUndefinedSurfaceAreWarnedAbout)
 {
-    DeckRun run({card({"ARBAUG", "12", "YES"}), card({"SENSOR", "12", "5"}), kActuatorS1});
+    DeckRun run({card({"ARBAUG", "12", "YES"}), card({"SENSOR", "12", "5"}), kActuatorS1, card({"ARBAUG", "13", "YES"}),
+                 card({"SENSOR", "13", "5"})});
     ASSERT_EQ(run.status, 0);
-    EXPECT_NE(run.screen.find(" **Warning: ARBAUG card on deck line 1 ignored:\n   no surface 12 is defined before it.\n"),
+    EXPECT_NE(run.screen.find(" **Warning: ARBAUG card on deck line 4 ignored:\n   no surface 13 is defined in the deck.\n"),
               std::string::npos)
         << run.screen;
-    EXPECT_NE(run.screen.find(" **Warning: SENSOR card on deck line 2 ignored:\n"), std::string::npos);
-    EXPECT_EQ(run.ctx.cardcounts.arbaug, 0);
-    EXPECT_EQ(run.ctx.sensortab.npairs, 0);
+    EXPECT_NE(run.screen.find(" **Warning: SENSOR card on deck line 5 ignored:\n"), std::string::npos);
+    EXPECT_EQ(run.screen.find("card on deck line 1"), std::string::npos) << run.screen;
+    EXPECT_EQ(run.ctx.cardcounts.arbaug, 1);
+    EXPECT_EQ(run.ctx.sensortab.npairs, 1);
 }
 
 TEST(ActuatorCards, Capacities)

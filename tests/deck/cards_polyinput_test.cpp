@@ -170,16 +170,16 @@ TEST(PolyInputCards, HitAndZernikeLines)
     });
 }
 
+// A card before its surface's card acts on it; one whose surface no card gives is warned.
 TEST(PolyInputCards, CardsForAnUndefinedSurfaceAreWarnedAbout)
 {
     DeckRun run({card({"DPPRM", "12", "ZFR"}), kPolyinputS1, card({"APPRM", "13"})});
     ASSERT_EQ(run.status, 0);
-    EXPECT_NE(run.screen.find(" **Warning: DPPRM card on deck line 1 ignored:\n   no surface 12 is defined before it.\n"),
+    EXPECT_EQ(run.screen.find("DPPRM card"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find(" **Warning: APPRM card on deck line 3 ignored:\n   no surface 13 is defined in the deck.\n"),
               std::string::npos)
         << run.screen;
-    EXPECT_NE(run.screen.find(" **Warning: APPRM card on deck line 3 ignored:\n   no surface 13 is defined before it.\n"),
-              std::string::npos);
-    EXPECT_EQ(run.ctx.distinp.polyprm.type[1], 0);
+    EXPECT_EQ(run.ctx.distinp.polyprm.type[1], 12);
 }
 
 // DPINP, DPROC, DPCC and DPRB share the list of 4800 entries; DPRB rows have a list of

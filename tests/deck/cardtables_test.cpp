@@ -37,15 +37,15 @@ namespace fs = std::filesystem;
 // The pages whose cards do not yet read their fields through the tables. A page leaves
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
-    "actuator",  "aperture", "arrays",     "cord",     "datum",    "dispersion", "distsel",
-    "dynamics",  "eqngen",   "fit",        "forcevec", "genetic",  "heatmap",    "lens",
-    "loadcomb",  "los",      "material",   "monte",    "opd",      "optimiser",  "output",
-    "param",     "polyinput", "runcontrol", "shape",   "statespace", "surface",  "syswfe",
+    "actuator",  "arrays",   "cord",      "dispersion", "distsel",  "dynamics",  "eqngen",
+    "forcevec",  "genetic",  "heatmap",   "lens",       "loadcomb", "los",       "material",
+    "monte",     "opd",      "optimiser", "output",     "param",    "polyinput", "runcontrol",
+    "statespace", "syswfe",
 };
 
 // Whether the driver's passes after the model read and after the case reads judge the notes
 // of their kinds; a row of such a kind runs through the engine only then.
-constexpr bool kCardtablesModelJudged = false;
+constexpr bool kCardtablesModelJudged = true;
 constexpr bool kCardtablesCasesJudged = false;
 
 bool cardtables_phasejudged(RefPhase phase)
@@ -369,15 +369,20 @@ CardtablesExpect cardtables_expect(const RefRow& row, bool used, const std::stri
         note.first = note.last = std::stoll(value);
     }
     CardtablesExpect e;
-    const std::string head = refwhere(note) + ": " + refwhat(note) + " is not defined";
+    // A head longer than the 80 columns of a message line goes on in lines of its own.
+    auto head = [&](std::string_view prefix) {
+        std::string out;
+        for (const std::string& l : refhead(prefix, note)) out += (out.empty() ? "" : "\n") + l;
+        return out;
+    };
     if (!used) {
-        e.head = " **Warning: " + head;
+        e.head = head(" **Warning: ");
     } else if (row.miss == RefMiss::Ignored) {
         e.head = " **Warning: " + card + " card on deck line " + std::to_string(line) + " ignored:";
     } else if (row.miss == RefMiss::Warn) {
-        e.head = " **Warning: " + head;
+        e.head = head(" **Warning: ");
     } else {
-        e.head = " **Error: " + head;
+        e.head = head(" **Error: ");
         e.inputerror = refkindtext(row.kind).phase == RefPhase::Deck;
     }
     return e;
@@ -460,10 +465,10 @@ void cardtables_enginerow(const RefRow& row, const RowFixture& fx, SolType sol, 
     const int status = runmain(ctx);
     fs::current_path(home);
     const CardtablesExpect e = cardtables_expect(row, used, std::string(row.card), cardline + row.line - 1, value);
+    // The report's WARNINGS section pads its lines to 80 columns.
     std::ifstream rep(tmp.path / (fs::path(fx.exampledeck).stem().string() + ".fit"));
-    std::stringstream report;
-    report << rep.rdbuf();
-    const std::string all = screen + report.str();
+    std::string all = screen;
+    for (std::string l; std::getline(rep, l);) all += std::string(rtrim(l)) + "\n";
     EXPECT_NE(all.find(e.head), std::string::npos) << "want: " << e.head << "\n" << screen;
     if (used && row.miss == RefMiss::Stop) {
         EXPECT_EQ(status, 1);

@@ -143,43 +143,44 @@ TEST(DeckRangesEndToEnd, TheStopOfARunWithoutDisturbancesNamesTheRangesItTried)
         << run.report;
 }
 
+// The lines of a message with the deck line of `card` put in for "<line>".
+std::vector<std::string> deckranges_atline(const ExampleRun& run, const std::string& card, std::vector<std::string> lines)
+{
+    for (std::string& l : lines)
+        if (std::size_t at = l.find("<line>"); at != std::string::npos) l.replace(at, 6, std::to_string(run.lineof(card)));
+    return lines;
+}
+
 TEST(DeckRangesEndToEnd, ReferencesTheSolutionTypeDoesNotUseAreWarned)
 {
     struct Case {
         const char* what;
         Example ex;
-        DeckEdit edit;
+        std::string head, line;  // the edit: the line that begins with `head` becomes `line`
         std::vector<std::string> warning;
     };
     const Case cases[] = {
-        {"SURFACE MCID 77 in SOL FIT", kFit,
-         replaced("SURFACE 1", "SURFACE 1       PRIMARY PROP    0                               77"),
-         {" **Warning: SURFACE 1, field 8: material system 77 is not defined",
-          "   neither the model nor a CORD card gives it; SOL FIT does not use it",
-          "   (it stops SOL DNDS and BIRE for a lens entering through the surface,", "   and vector cases of the MCID frame)"}},
-        {"SURFACE material 77 in SOL FIT", kFit,
-         replaced("SURFACE 1", "SURFACE 1       PRIMARY PROP    0                       77"),
-         {" **Warning: SURFACE 1, field 7: material 77 is not defined", "   no MAT card gives it; SOL FIT does not use it",
-          "   (it stops a lens entering through the surface, and the line of sight)"}},
-        {"MATN1 table in SOL BIRE", kBire,
-         replaced("MATN1", "MATN1   5       1.5             0.      DATA    LINLIN  12"),
+        {"SURFACE MCID 77 in SOL FIT", kFit, "SURFACE 1", "SURFACE 1       PRIMARY PROP    0                               77",
+         {" **Warning: SURFACE on deck line <line>, field 9, columns 65-72:", "   coordinate system 77 is not defined",
+          "   neither the model nor a CORD card gives it; the run does not use it"}},
+        {"SURFACE material 77 in SOL FIT", kFit, "SURFACE 1", "SURFACE 1       PRIMARY PROP    0                       77",
+         {" **Warning: SURFACE on deck line <line>, field 8, columns 57-64:", "   material 77 is not defined",
+          "   no MAT card gives it; the run does not use it"}},
+        {"MATN1 table in SOL BIRE", kBire, "MATN1", "MATN1   5       1.5             0.      DATA    LINLIN  12",
          {" **Warning: MATN1 5, field 7: table 12 is not defined", "   no TABLE card gives it; SOL BIRE does not use it",
           "   (it stops SOL DNDT for a lens of material 5)"}},
-        {"MATN1 dispersion formula in SOL BIRE", kBire,
-         replaced("MATN1", "MATN1   5       1.5             0.      DATA    DISP    3"),
+        {"MATN1 dispersion formula in SOL BIRE", kBire, "MATN1", "MATN1   5       1.5             0.      DATA    DISP    3",
          {" **Warning: MATN1 5, field 7: dispersion formula 3 is not defined",
           "   no NDSP card gives it; SOL BIRE does not use it", "   (it stops SOL DNDT for a lens of material 5)"}},
-        {"material of an exit surface in SOL DNDT", kDndt,
-         replaced("SURFACE 2", "SURFACE 2       EXIT    PROP    10                      77"),
-         {" **Warning: SURFACE 2, field 7: material 77 is not defined",
-          "   no MAT card gives it; no lens enters through the surface",
-          "   (it stops a lens entering through the surface, and the line of sight)"}},
+        {"material of an exit surface in SOL DNDT", kDndt, "SURFACE 2", "SURFACE 2       EXIT    PROP    10                      77",
+         {" **Warning: SURFACE on deck line <line>, field 8, columns 57-64:", "   material 77 is not defined",
+          "   no MAT card gives it; the run does not use it"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ExampleRun run = runexample(c.ex, {c.edit});
+        const ExampleRun run = runexample(c.ex, {replaced(c.head, c.line)});
         EXPECT_EQ(run.status, 0) << run.screen;
-        EXPECT_TRUE(has(run.report, warned(c.warning))) << run.report;
+        EXPECT_TRUE(has(run.report, warned(deckranges_atline(run, c.line, c.warning)))) << run.report;
     }
 }
 
@@ -188,48 +189,58 @@ TEST(DeckRangesEndToEnd, TheSameReferencesStopTheTypesThatUseThem)
     struct Case {
         const char* what;
         Example ex;
-        DeckEdit edit;
-        std::string stop;  // on the screen, or in the report for an input error
+        std::string head, line;
+        std::vector<std::string> stop;  // on the screen, or in the report for an input error
+        bool inputerror;
     };
     const Case cases[] = {
-        {"MCID of a lens entrance in SOL DNDS", kDnds,
-         replaced("SURFACE 1", "SURFACE 1       ENTRANCEPROP    0                       5       77"),
-         "***material coord sys NOT found          77"},
-        {"MATN1 table in SOL DNDT", kDndt, replaced("MATN1", "MATN1   5       1.5             0.      DATA    LINLIN  12"),
-         "**Table data NOT Found Table=          12"},
-        {"material of a surface the line of sight traces", kLos,
-         replaced("SURFACE 1", "SURFACE 1       FOLD    PROP    1                       77"),
-         warned({" **Error: SURFACE 1, field 7: material 77 is not defined",
-                 "   no MAT card gives it; the ray trace of the line of sight takes the index", "   after the surface from it"})},
+        {"MCID of a lens entrance in SOL DNDS", kDnds, "SURFACE 1",
+         "SURFACE 1       ENTRANCEPROP    0                       5       77",
+         {" **Error: SURFACE on deck line <line>, field 9, columns 65-72:", "   coordinate system 77 is not defined",
+          "   neither the model nor a CORD card gives it;", "   the crystal axes of the lens entering through the surface"},
+         false},
+        {"MATN1 table in SOL DNDT", kDndt, "MATN1", "MATN1   5       1.5             0.      DATA    LINLIN  12",
+         {"**Table data NOT Found Table=          12"}, false},
+        {"material of a surface the line of sight traces", kLos, "SURFACE 1",
+         "SURFACE 1       FOLD    PROP    1                       77",
+         {" **Error: SURFACE on deck line <line>, field 8, columns 57-64:", "   material 77 is not defined",
+          "   no MAT card gives it;", "   the ray trace of the line of sight takes the index after the surface from it"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ExampleRun run = runexample(c.ex, {c.edit});
+        const ExampleRun run = runexample(c.ex, {replaced(c.head, c.line)});
         EXPECT_EQ(run.status, 1) << run.screen;
-        EXPECT_TRUE(has(run.screen, c.stop) || has(run.report, c.stop)) << run.screen << run.report;
-        EXPECT_FALSE(has(run.report, "is not defined") && !has(c.stop, "is not defined")) << run.report;
+        std::string stop;
+        for (const std::string& l : deckranges_atline(run, c.line, c.stop)) stop += (stop.empty() ? "" : "\n") + l;
+        if (c.inputerror)
+            EXPECT_TRUE(has(run.report, warned(deckranges_atline(run, c.line, c.stop)))) << run.report;
+        else
+            EXPECT_TRUE(has(run.screen, stop)) << run.screen;
     }
 }
 
-TEST(DeckRangesEndToEnd, SurfacesWithoutAGridStopNamingTheirSelectionAndTheModel)
+// A range that names nothing of the model stops the run once the model is read, naming the
+// card, its line and the range, and the model file it was looked for in.
+TEST(DeckRangesEndToEnd, SurfaceRangesThatNameNothingStopNamingTheCard)
 {
     struct Case {
         const char* what;
         DeckEdit edit;
-        std::string model, selection;
+        std::string range;
     };
     const Case cases[] = {
-        {"SURDEF of a property no element has", replaced("SURDEF  1", "SURDEF  1       57"), "example.bdf", "PROP 57"},
-        {"MODFILE% naming the punch file", replaced("MODFILE%", "MODFILE%example.pch"), "example.pch", "PROP 1"},
+        {"SURDEF of a property no element has", replaced("SURDEF  1", "SURDEF  1       57"), "property 57"},
+        {"MODFILE% naming the punch file", replaced("MODFILE%", "MODFILE%example.pch"), "property 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ExampleRun run = runexample(kFit, {c.edit});
         EXPECT_EQ(run.status, 1) << run.screen;
-        const std::string line = std::to_string(run.lineof(c.selection == "PROP 57" ? "SURDEF  1       57" : "SURDEF  1       1"));
-        EXPECT_TRUE(has(run.screen, " **Error: NO surface has a grid, so SOL FIT has nothing to work on\n"
-                                    "   no node of the model file " + c.model + " belongs to a surface:\n"
-                                    "   SURFACE 1 selects " + c.selection + " (SURDEF on deck line " + line + ")\n"))
+        const std::string line = std::to_string(run.lineof(c.range == "property 57" ? "SURDEF  1       57" : "SURDEF  1       1"));
+        EXPECT_TRUE(has(run.screen, " **Error: SURDEF on deck line " + line + ", field 3, columns 17-24:\n   " + c.range +
+                                        " is not defined\n   no element of the model has that property;\n"
+                                        "   the surface takes its nodes from it\n"))
             << run.screen;
         EXPECT_FALSE(has(run.screen, "End-of-Job")) << run.screen;
     }
