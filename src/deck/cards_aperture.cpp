@@ -399,7 +399,7 @@ Next aperture_slump(DeckReader& r)
             dragcid = refval(r, kSlumpDragId, large);
             if (dragcid == 0)
                 badfieldvalueafterdeck(r, dragf, large, "no dragged coordinate system is given",
-                                       "YES in field 7 drags a system with the surface; the basic system 0 cannot be dragged",
+                                       "YES in field 7 drags a system with the surface; system 0 cannot be dragged",
                                        [](const RunContext& ctx) { return ctx.runcontrol.soltype == SolType::Slump; });
         } else {
             dragcid = ival(r, dragf, large);

@@ -101,7 +101,13 @@ std::string realtext(double v)
 {
     std::string text = fmt_g(v, 16, 7);
     const std::size_t at = text.find_first_not_of(' ');
-    return std::string(rtrim(std::string_view(text).substr(at == std::string::npos ? text.size() : at)));
+    text = std::string(rtrim(std::string_view(text).substr(at == std::string::npos ? text.size() : at)));
+    // The mantissa without its trailing zeros: 0., 1.5, 0.25E+21.
+    const std::size_t e = text.find_first_of("Ee");
+    std::string mantissa = text.substr(0, e), exponent = e == std::string::npos ? "" : text.substr(e);
+    if (mantissa.find('.') != std::string::npos)
+        while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
+    return mantissa + exponent;
 }
 
 namespace {
@@ -164,8 +170,8 @@ void idlefieldvalue(DeckReader& r, const CardField& f, bool large, std::string_v
 void ignoredafterdeck(DeckReader& r, std::string_view card, std::int64_t line, std::string_view why)
 {
     writewarn(r.ctx, "  ");
-    writewarn(r.ctx, {" **Warning: " + std::string(rtrim(card)) + " card on deck line " + fmt_i(line, 0) + " ignored:",
-                      "   " + std::string(why)});
+    writewarn(r.ctx, " **Warning: " + std::string(rtrim(card)) + " card on deck line " + fmt_i(line, 0) + " ignored:");
+    for (const std::string& l : wraplines("   " + std::string(why))) writewarn(r.ctx, l);
 }
 
 }  // namespace marvex
