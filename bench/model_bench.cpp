@@ -2,7 +2,10 @@
 // and 10,000,000 GRIDs with as many CQUAD4s (a square grid closed on itself, every quad on one
 // PROP surface), in small and in large field, through the model read phase (include scan,
 // coordinate systems, element and grid cards, node assignment), and the 1M plate also
-// through the node list and the element node check.
+// through the node list and the element node check. The 1M plate is read once more with a
+// thousand grid, element and property notes of the deck marked by the readers and judged
+// after the read: the marks cost a look-up among a few thousand pieces per grid and
+// element, no set of the model's ids.
 //
 // Beside each read, in the same run, the same file is counted as `wc -l` counts it (large
 // reads and memchr for the line ends, benchfloor.hpp): the floor a line reader cannot beat.
@@ -18,6 +21,7 @@
 // resident memory of the read (the process's high-water mark is reset before it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -35,9 +39,11 @@
 #include "deck/readdeck.hpp"
 #include "deck/setdefaults.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/modelrefs.hpp"
 #include "driver/readmodel.hpp"
 #include "driver/rundriver.hpp"
 #include "driver/surfsetup.hpp"
+#include "run/deckrefs.hpp"
 #include "run/stop.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/nodelist.hpp"
@@ -99,7 +105,34 @@ void BM_CountLines(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(lines);
 }
 
-void readmodelbench(benchmark::State& state, Plate p, bool tolist)
+// The deck's fields that name the model, for the judged read: `n` grids, `n` element ids
+// and `n` property ranges spread over the plate's ids (every one the plate holds, so the
+// run goes on), as notes of the deck's table; each grid and element the read meets is
+// looked up among their pieces, and the notes are judged after the read.
+void modelbench_notes(RunContext& ctx, Plate p, int n)
+{
+    static const RefRow grid{"SURDEF", 1, 3, RefKind::Grid}, prop{"SURDEF", 1, 3, RefKind::Property},
+        elem{"SURDEF", 1, 3, RefKind::Element};
+    const std::int64_t ids = static_cast<std::int64_t>(p.side) * p.side;
+    auto add = [&](const RefRow& row, std::int64_t first, std::int64_t last) {
+        RefNote note;
+        note.row = &row;
+        note.line = static_cast<std::int64_t>(ctx.deckrefs.notes.size()) + 1;
+        note.place = {1, 3, 17, 24};
+        note.first = first;
+        note.last = last;
+        note.card = "SURDEF";
+        ctx.deckrefs.notes.push_back(note);
+    };
+    for (int k = 0; k < n; ++k) {
+        const std::int64_t id = 1 + (static_cast<std::int64_t>(k) * 7919 % ids);
+        add(grid, id, id);
+        add(elem, id, std::min(ids, id + 10));
+        add(prop, 1, 1 + k);  // the plate's one property, and ids it does not have beside it
+    }
+}
+
+void readmodelbench(benchmark::State& state, Plate p, bool tolist, int notes = 0)
 {
     const std::string& file = modelbench_platefile(p);
     long long lines = 0;
@@ -116,8 +149,10 @@ void readmodelbench(benchmark::State& state, Plate p, bool tolist)
         {
             RunContext ctx;
             modelbench_setup(ctx, file);
+            modelbench_notes(ctx, p, notes);
             ModelTables tables;
             readmodel(ctx, tables);
+            if (notes > 0) judgemodel(ctx);
             if (tolist) {
                 std::vector<NodeRec> list = loadnodes(ctx);
                 chkelemgrids(ctx, tables.elemtab, list);
@@ -249,6 +284,7 @@ void BM_DeckToSetup1MOneCore(benchmark::State& state) { decktosetupbench(state, 
 void BM_DeckToSetup3M(benchmark::State& state) { decktosetupbench(state, {1732, false}); }
 
 void BM_ReadModel1M(benchmark::State& state) { readmodelbench(state, {1000, false}, false); }
+void BM_ReadModel1MJudged(benchmark::State& state) { readmodelbench(state, {1000, false}, false, 1000); }
 void BM_ReadModel1MLarge(benchmark::State& state) { readmodelbench(state, {1000, true}, false); }
 void BM_ReadModel1MWithNodeList(benchmark::State& state) { readmodelbench(state, {1000, false}, true); }
 void BM_ReadModel3M(benchmark::State& state) { readmodelbench(state, {1732, false}, false); }
@@ -263,6 +299,7 @@ BENCHMARK(BM_DeckToSetup1M)->UseManualTime()->Unit(benchmark::kSecond)->Iteratio
 BENCHMARK(BM_DeckToSetup1MOneCore)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_DeckToSetup3M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_ReadModel1M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ReadModel1MJudged)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_ReadModel1MLarge)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_ReadModel1MWithNodeList)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_ReadModel3M)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

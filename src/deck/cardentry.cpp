@@ -149,14 +149,14 @@ void atendofdeck(DeckReader& r, void (*check)(DeckReader&))
 std::vector<int> surfacesof(DeckReader& r, std::int64_t cardline, int sid)
 {
     std::vector<int> out = slotsof(r, sid);
-    if (out.empty()) undefinedref(r, cardline, "surface", sid);
+    if (out.empty()) ignoredcard(r, r.card, cardline, "   no surface " + fmt_i(sid, 0) + " is defined in the deck.");
     return out;
 }
 
 int lastsurfaceof(DeckReader& r, std::int64_t cardline, int sid)
 {
     int slot = lastslotof(r, sid);
-    if (slot == 0) undefinedref(r, cardline, "surface", sid);
+    if (slot == 0) ignoredcard(r, r.card, cardline, "   no surface " + fmt_i(sid, 0) + " is defined in the deck.");
     return slot;
 }
 

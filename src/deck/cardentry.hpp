@@ -69,10 +69,14 @@ std::string solunused(const RunContext& ctx, std::string_view it = "it");
 void undefinedref(DeckReader& r, std::int64_t cardline, std::string_view what, int id);
 
 // The surface slots with identity `sid`, in order. When there are none, the card naming
-// them is dropped with the warning of undefinedref (`cardline` is the card's deck line).
+// them is dropped with the warning of undefinedref (`cardline` is the card's deck line); the
+// surface slots are known before the first card is read, so no surface of the deck is
+// missed for standing after the card. A card whose id field has its row in the deck's
+// reference table finds its slots through slotsof (deck/reader.hpp), and its row judges an
+// id that names nothing.
 std::vector<int> surfacesof(DeckReader& r, std::int64_t cardline, int sid);
 // The last surface slot with identity `sid` (the cards that address one slot), or 0 with
-// the warning of undefinedref.
+// the warning.
 int lastsurfaceof(DeckReader& r, std::int64_t cardline, int sid);
 
 // A card (its keyword in r.card) that acts on the entries of the `target` list with

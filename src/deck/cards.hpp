@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "deck/cardfield.hpp"
 #include "deck/keywords.hpp"
+#include "run/deckrefs.hpp"
 #include "records/records.hpp"
 #include "run/deckrefs.hpp"
 
@@ -44,12 +46,6 @@ std::span<const CardRow> eqngencards();      // EQNPOL, EQNRES, EQNLOS, EQNWFE, 
 std::span<const CardRow> loscards();         // SYSLOS, LOSRAY, LOSDATA, LOSMTF, LOSREAD
 std::span<const CardRow> syswfecards();      // SYSWFE, FITWFE, SYSFLDN, SYSWVLN, WFEDATA, SYSDATA, WFEFILE%
 
-// The material a SURFACE card names (its field 8), read from the line in hand in the
-// card's small or large form: the material family judges it once the deck is read, when
-// it knows which surfaces the lenses enter through (deck/cards_material.cpp, whose row
-// kSurfaceMaterial the surface family's table holds).
-int surfacematerial(DeckReader& r, std::size_t slot, bool large);
-extern const RefRow kSurfaceMaterial;
 
 // The file-name cards that only name a file (MODFILE%, VECFILE%, DPFILE%, ...): where each
 // puts its name and, unless `count` is null, where it says that a file was given (1; 0
@@ -71,7 +67,17 @@ Next filenamecard(DeckReader& r);
 // assembly-name lines that follow the card.
 Next rangeentry(DeckReader& r, RangeList& list, int& count, std::string_view limitname, int sid, int first,
                 int last);
-Next compentry(DeckReader& r, CompList& list, int& count, std::string_view limitname, int sid);
-void rangefields(DeckReader& r, int& sid, int& first, int& last);
+// The component's name (the '%' line after the card) is noted through `row` in `group`;
+// `note` gets the note's place among the notes, or kNoNote when the card gives no name or
+// found no room in its list (a card without its name line is an input error).
+inline constexpr std::size_t kNoNote = static_cast<std::size_t>(-1);
+Next compentry(DeckReader& r, CompList& list, int& count, std::string_view limitname, int sid, const RefRow& row,
+               std::int64_t group, std::size_t* note = nullptr);
+void nocomponentname(DeckReader& r, std::int64_t cardline);
+// The ids of a range card's fields `first` and `last` (see cards_surface.cpp).
+void rangeids(DeckReader& r, const CardField& first, const CardField& last, int& firstid, int& lastid);
+// Once the deck is read: the component note `note` of a card naming slot `sid` (on deck
+// line `line`) is used where the slot selects by NAME, and ignored with a warning otherwise.
+void componentuse(DeckReader& r, int sid, std::int64_t line, std::size_t note);
 
 }  // namespace marvex

@@ -821,56 +821,6 @@ constexpr CardRow kMaterialRows[] = {
     {"MATMED1", Match::Exact, matmed1, Large::AnyStar, kDndt},
 };
 
-// The SURFACE card's material (its field 8): the lens material of a lens's entrance surface
-// in the path integrations, and the index after the surface in the ray trace of the line of
-// sight. 0 is the index 1.0 and -1 a mirror. The material of a surface no lens enters
-// through is noted through a row of its own beside the table's: only the line of sight
-// uses it.
-bool materialsurfaceused(const RunContext& ctx)
-{
-    return (opticalpathsol(ctx.runcontrol.soltype) && ctx.cardcounts.lens > 0) || materialtraced(ctx);
-}
-
-constexpr RefRow kSurfaceMaterialAside{"SURFACE", 1, 8, RefKind::Material, kMaterialIndexSols, RefMiss::Stop, -1, 0,
-                                       materialtraced, "the index after the surface in the line of sight"};
-
-// The slots whose material a lens takes: its entrance surface's, or, for a mirror (-1)
-// there, that of the nearest surface before it that has one.
-std::unordered_set<int> materiallensslots(const DeckReader& r)
-{
-    const RunContext& ctx = r.ctx;
-    std::unordered_set<int> out;
-    const int nlens = std::clamp(ctx.cardcounts.lens, 0, static_cast<int>(kMaxLens));
-    for (int l = 1; l <= nlens; ++l) {
-        const int slot = lastslotof(r, ctx.lenstab.sid1[static_cast<std::size_t>(l)]);
-        if (slot == 0) continue;
-        out.insert(slot);
-        if (ctx.surftab.matid[static_cast<std::size_t>(slot)] != kMatMirror) continue;
-        for (int s = slot - 1; s >= 1; --s) {
-            const int m = ctx.surftab.matid[static_cast<std::size_t>(s)];
-            if (m == kMatMirror || m == 0) continue;
-            out.insert(s);
-            break;
-        }
-    }
-    return out;
-}
-
-void materialsurfaces(DeckReader& r)
-{
-    const SurfTab& st = r.ctx.surftab;
-    const std::unordered_set<int> lensslots = materiallensslots(r);
-    const int nsurf = std::clamp(r.ctx.cardcounts.nsurf, 0, static_cast<int>(kMaxSlots));
-    for (int s = 1; s <= nsurf; ++s) {
-        auto g = r.givenat.find(&st.matid[static_cast<std::size_t>(s)]);
-        if (g == r.givenat.end()) continue;
-        const int mid = st.matid[static_cast<std::size_t>(s)];
-        const RefRow& row = lensslots.count(s) != 0 ? kSurfaceMaterial : kSurfaceMaterialAside;
-        noterefat(r, row, g->second.line, g->second.place, mid, mid);
-        r.ctx.deckrefs.notes.back().card = g->second.card;
-    }
-}
-
 // One row a field: MATN1 field 8 and MATTO1 field 6 name a table or a formula as the model
 // word of the card says, through the rows of the table and the rows of the formulas beside
 // them (kMatn1Ndsp, kMatn1Sellmn, kMatto1Dndtdsp, kMatto1Sellm), which note the same field.
@@ -887,18 +837,6 @@ constexpr const WordField* kMaterialWords[] = {
 };
 
 }  // namespace
-
-const RefRow kSurfaceMaterial{"SURFACE", 1, 8, RefKind::Material, kMaterialIndexSols, RefMiss::Stop, -1, 0,
-                              materialsurfaceused, "the index after the surface, and the lens material"};
-
-int surfacematerial(DeckReader& r, std::size_t slot, bool large)
-{
-    const CardField f{kSurfaceMaterial.card, kSurfaceMaterial.line, kSurfaceMaterial.field};
-    const int mid = ival(r, f, large);
-    r.givenat[&r.ctx.surftab.matid[slot]] = {std::string(rtrim(r.card)), r.lineno, fieldplace(f, large)};
-    atendofdeck(r, materialsurfaces);
-    return mid;
-}
 
 std::span<const CardRow> materialcards()
 {

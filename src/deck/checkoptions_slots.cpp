@@ -83,16 +83,22 @@ void segments(RunContext& ctx)
 
     bool dropped = false;
     const int nseg = std::min(cc.nseg, static_cast<int>(kMaxSlots) - nsurf);
+    const SlotIndex slots(ctx, slotsinuse(ctx));
     for (int j = 1; j <= nseg; ++j) {
         auto sj = static_cast<std::size_t>(j);
         auto h = static_cast<std::size_t>(nsurf + j);
         s.pairing[h] = kPairSegment;
         const int k = ctx.segtab.parent[sj];
         if (k < 1) {
-            // A segment without a parent has nothing to inherit; the run cannot go on.
-            inputerror(ctx, {" **Warning: SEGMENT parent surface NOT found",
-                             fmt("(A,I8,A,I8)", {"   Segment SID=", ctx.segtab.segid[sj], "  Parent SID=",
-                                                 ctx.segtab.parentid[sj]})});
+            // A segment without a parent has nothing to inherit; the run cannot go on. A
+            // parent SID that no card gives is named by the row of SEGMENT field 2; one that
+            // a segment or a datum gives is told here.
+            if (slots.first(ctx.segtab.parentid[sj]) != 0)
+                inputerror(ctx, {" **Warning: SEGMENT parent surface NOT found",
+                                 fmt("(A,I8,A,I8)", {"   Segment SID=", ctx.segtab.segid[sj], "  Parent SID=",
+                                                     ctx.segtab.parentid[sj]})});
+            else
+                cc.inputerror = 1;  // the row's error names the parent SID
             continue;
         }
         auto sk = static_cast<std::size_t>(k);
@@ -160,8 +166,10 @@ void datums(RunContext& ctx)
         const int refid = r.first[se];
         r.sid[se] = r.first[se] = r.last[se] = r.asmset[se] = 0;
 
+        // A reference SID that no card gives is named by the row of its DATDEF or DATDFS
+        // card (an input error); the datum then has no nodes to take.
         const int ref = slots.first(refid);
-        if (ref == 0) stoprun(ctx, {"", fmt("(2X,A,I8)", {"**Could NOT find Ref surface of DATUM surface=", did})});
+        if (ref == 0) continue;
         auto sr = static_cast<std::size_t>(ref);
         s.seltype[sd] = s.seltype[sr];
         s.vcid[sd] = s.vcid[sr];

@@ -1,8 +1,7 @@
 // The option check of the job name of OUTNAME%, which checkoptions (deck/checkoptions.cpp)
-// runs first: no report can exist without it, so a deck without one stops at once. The
-// references that only the deck's end can resolve (DATSUR) are checked by endofdeck
-// (deck/enddeck.cpp) through checkdatumrefs; every other name the deck gives is one of the
-// references of the deck's tables (deck/resolverefs.hpp).
+// runs first: no report can exist without it, so a deck without one stops at once. Every
+// other name the deck gives is one of the references of the deck's tables
+// (deck/resolverefs.hpp).
 #pragma once
 
 namespace marvex {
@@ -15,8 +14,5 @@ namespace optchecks {
 void jobnamegiven(RunContext& ctx);  // OUTNAME% gives a job name
 
 }  // namespace optchecks
-
-// The DATSUR cards against the datums and surfaces of the whole deck (end of the deck).
-void checkdatumrefs(DeckReader& r);
 
 }  // namespace marvex

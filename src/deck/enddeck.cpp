@@ -6,7 +6,6 @@
 #include "run/runcontext.hpp"
 #include "deck/cardentry.hpp"
 #include "deck/cardtables.hpp"
-#include "deck/checkrefs.hpp"
 #include "deck/keywords.hpp"
 #include "common/fortran_format.hpp"
 #include "run/stop.hpp"
@@ -107,6 +106,8 @@ void scaleapertures(RunContext& ctx)
 void endofdeck(DeckReader& r)
 {
     RunContext& ctx = r.ctx;
+    for (const auto& act : r.afterdeck) act();
+    r.afterdeck.clear();
     resolvedefaults(r);
     tiltedsurfaces(ctx);
     defaultsteps(r);
@@ -119,7 +120,6 @@ void endofdeck(DeckReader& r)
         stoprun(ctx, {"", "  **Program stopped because Array limit violations"});
     }
     checklaterrefs(r);
-    checkdatumrefs(r);
     finishidcards(r);
     unreadcards(r);
     scaleapertures(ctx);

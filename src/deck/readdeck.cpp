@@ -6,8 +6,11 @@
 #include "deck/readdeck.hpp"
 
 #include <filesystem>
+#include <optional>
 
+#include "common/fixedfield.hpp"
 #include "common/fortran_format.hpp"
+#include "common/fortran_read.hpp"
 #include "run/inputfail.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -68,32 +71,94 @@ void openthedeck(DeckReader& r)
     ctx.io.rewind(ctx.units.deck);
 }
 
+// The ids the slot cards give, in deck order, as the counting pass finds them: the SID of
+// each SURFACE card, the segment SID of each SEGMENT card, the set number of each DATUMS
+// card that declares a set, and whether a DATUM card declares the master datum. An id
+// field that holds no integer gives none (the main pass stops at the card, naming it).
+struct CountedSlots {
+    std::vector<std::optional<int>> surfaces, segments, datumsets;
+    bool datum = false;
+};
+
+std::optional<int> slotidof(const CardBuf& b, int position)
+{
+    const std::string_view f = b.field(position, b.large);
+    int id = 0;
+    if (tabinside(f) || !fixedint(f, id)) return std::nullopt;
+    return id;
+}
+
+// Every slot the SURFACE, SEGMENT, DATUM and DATUMS cards fill, with its id, before any card
+// is read: a card that addresses a surface by its id (SURGEOM, SURAPER, FITPOLY, SUBT, ...)
+// then acts on it wherever the surface's own card stands in the deck. The slots are those
+// the cards' handlers take (the k-th SURFACE card slot k, the segments after all surfaces,
+// the datum sets and the master datum last); a datum slot starts with no shape and no fit,
+// which cards naming the datum may change.
+void indexslots(DeckReader& r, const CountedSlots& found)
+{
+    RunContext& ctx = r.ctx;
+    const CardCounts& cc = ctx.cardcounts;
+    auto slot = [](int k) { return k >= 1 && k <= static_cast<int>(kMaxSlots) ? static_cast<std::size_t>(k) : 0; };
+    auto give = [&](std::size_t s, int id) {
+        if (s != 0) setslotid(r, s, id);
+    };
+    auto datumslot = [&](std::size_t s, int id) {
+        if (s == 0) return;
+        setslotid(r, s, id);
+        ctx.surftab.geomtype[s] = 0;
+        ctx.fitopts.fittype[s] = 0;
+    };
+    for (std::size_t k = 0; k < found.surfaces.size(); ++k)
+        if (found.surfaces[k]) give(slot(static_cast<int>(k) + 1), *found.surfaces[k]);
+    const int nsurf = std::min(cc.nsurf, static_cast<int>(kMaxSlots));
+    for (std::size_t n = 0; n < found.segments.size(); ++n) {
+        const int seg = static_cast<int>(n) + 1;
+        if (found.segments[n] && slot(seg) != 0) give(slot(nsurf + seg), *found.segments[n]);
+    }
+    if (found.datum) datumslot(slot(cc.nslot), ctx.datumbase);
+    for (std::size_t j = 0; j < found.datumsets.size(); ++j)
+        if (found.datumsets[j])
+            datumslot(slot(cc.nslot - cc.datum - static_cast<int>(j)), ctx.datumbase + *found.datumsets[j]);
+}
+
 void countingpass(DeckReader& r)
 {
     CardCounts& cc = r.ctx.cardcounts;
     cc.nsurf = cc.nseg = cc.nslot = 0;
+    CountedSlots found;
+    CardBuf b;
     for (const std::string& line : r.ctx.decklines) {
         std::string kw = padto(kwof(line), 8);
         if (kw.compare(0, 7, "SURFACE") == 0) {
             ++cc.nsurf;
             ++cc.nslot;
+            loadcard(b, line);
+            found.surfaces.push_back(slotidof(b, 1));
         } else if (kw.compare(0, 7, "SEGMENT") == 0) {
             ++cc.nseg;
             ++cc.nslot;
+            loadcard(b, line);
+            found.segments.push_back(slotidof(b, 2));
         } else if (kw == "DATUM   " || kw == "DATUM*  ") {
             if (!blankornone(colsof(line, 9, 8))) {
                 ++cc.nslot;
                 cc.datum = 1;
             }
+            // The slot of a card that declares the datum, as its handler reads its field 1.
+            loadcard(b, line);
+            if (!blankornone(std::string(b.field(1, b.large)))) found.datum = true;
         } else if (kw == "DATUMS  " || kw == "DATUMS* ") {
             if (!blankornone(colsof(line, kw == "DATUMS  " ? 25 : 41, 8))) {
                 ++cc.nslot;
                 ++cc.ndatums;
             }
+            loadcard(b, line);
+            if (!blankornone(std::string(b.field(3, b.large)))) found.datumsets.push_back(slotidof(b, 1));
         }
     }
     if (cc.nseg > static_cast<int>(kMaxSlots)) roomfor(r, cc.nseg, kMaxSlots, "SEGMENT");
     if (cc.nslot > static_cast<int>(kMaxSlots)) roomfor(r, cc.nslot, kMaxSlots, "SURFACE");
+    indexslots(r, found);
 }
 
 void titlepass(DeckReader& r)

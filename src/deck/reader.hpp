@@ -71,14 +71,6 @@ struct DeckReader {
     };
     std::unordered_map<int, SlotCard> slotcards;
 
-    // The DATSUR cards, checked against the datums and surfaces of the whole deck at its
-    // end (checkdatumrefs).
-    struct DatumRef {
-        std::int64_t line = 0;
-        int set = 0, first = 0, last = 0;
-    };
-    std::vector<DatumRef> datumrefs;
-
     // Fields whose default is taken from a card that may stand anywhere in the deck (the
     // SOL wavelength, the units of FEAPROG and OPTPROG, the solution type, the symmetry,
     // the slot's shape): each is filled once the whole deck is read (resolvedefaults), so
@@ -132,6 +124,12 @@ struct DeckReader {
         FieldPlace place;
     };
     std::unordered_map<const void*, GivenAt> givenat;
+
+    // What cards do once every card is read, in deck order: the part of a card whose effect
+    // depends on what other cards of the deck give, wherever they stand (a grating applies
+    // to the slots whose SURFACE line 2 says GRT; the kind of a SURDEF range follows its
+    // surface's selection word). endofdeck runs them first.
+    std::vector<std::function<void()>> afterdeck;
 
     // Deck-local counters and settings of the card handlers.
     int surfacecards = 0;               // SURFACE cards read so far

@@ -57,8 +57,11 @@ void resolverefs_warn(RunContext& ctx, const std::vector<std::string>& lines)
 std::vector<std::string> reflines(std::string_view line)
 {
     if (line.size() <= 80) return {std::string(line)};
+    // The place ends with the field's columns, or with the deck line where no field is named.
     std::size_t at = line.find("columns ");
-    at = line.find(": ", at == std::string_view::npos ? 0 : at);
+    if (at == std::string_view::npos) at = line.find("deck line ");
+    if (at == std::string_view::npos) return wraplines(line);
+    at = line.find(": ", at);
     if (at == std::string_view::npos) return wraplines(line);
     std::vector<std::string> out = wraplines(line.substr(0, at + 1));
     for (std::string& l : wraplines("   " + std::string(line.substr(at + 2)))) out.push_back(std::move(l));
@@ -83,17 +86,34 @@ std::string refwhat(const RefNote& note)
     return "a " + std::string(t.noun) + " in " + fmt_i(note.first, 0) + " to " + fmt_i(note.last, 0);
 }
 
+std::vector<std::string> refhead(std::string_view prefix, const RefNote& note)
+{
+    return reflines(std::string(prefix) + refwhere(note) + ": " + refwhat(note) + " is not defined");
+}
+
 std::vector<std::string> resolverefs(RunContext& ctx, RefPhase phase,
                                      const std::function<bool(const RefNote&)>& defined)
 {
     std::vector<std::string> stops;
-    for (const RefNote& note : ctx.deckrefs.notes) {
+    const std::vector<RefNote>& notes = ctx.deckrefs.notes;
+    auto judged = [phase](const RefNote& note) {
+        return note.row->kind != RefKind::None && refkindtext(note.row->kind).phase == phase;
+    };
+    // What every note of the phase names, first: a group with a value that names something
+    // keeps its other values from stopping the run.
+    std::vector<char> names(notes.size(), 0);
+    std::unordered_set<std::int64_t> goodgroups;
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        if (!judged(notes[i])) continue;
+        names[i] = refisnone(notes[i]) || defined(notes[i]) ? 1 : 0;
+        if (names[i] != 0 && notes[i].group != 0 && !refisnone(notes[i])) goodgroups.insert(notes[i].group);
+    }
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const RefNote& note = notes[i];
         const RefRow& row = *note.row;
-        if (row.kind == RefKind::None || refkindtext(row.kind).phase != phase) continue;
-        if (refisnone(note) || defined(note)) continue;
-        const std::string head = refwhere(note) + ": " + refwhat(note) + " is not defined";
+        if (!judged(note) || names[i] != 0) continue;
         if (!refused(ctx, row)) {
-            std::vector<std::string> lines = reflines(" **Warning: " + head);
+            std::vector<std::string> lines = refhead(" **Warning: ", note);
             for (std::string& l : resolverefs_because(note, resolverefs_unusedwhy(ctx, row))) lines.push_back(std::move(l));
             resolverefs_warn(ctx, lines);
             continue;
@@ -103,8 +123,15 @@ std::vector<std::string> resolverefs(RunContext& ctx, RefPhase phase,
                                    "   no " + refwhat(note) + " is defined in the deck"});
             continue;
         }
-        // Lines of the warnings file hold 80 columns: a long first line goes on over two.
-        std::vector<std::string> lines = reflines((row.miss == RefMiss::Warn ? " **Warning: " : " **Error: ") + head);
+        const bool beside = row.miss == RefMiss::Stop && note.group != 0 && goodgroups.count(note.group) != 0;
+        if (beside) {
+            std::vector<std::string> lines = refhead(" **Warning: ", note);
+            for (std::string& l : resolverefs_because(note, "the entry selects nothing, the others beside it do"))
+                lines.push_back(std::move(l));
+            resolverefs_warn(ctx, lines);
+            continue;
+        }
+        std::vector<std::string> lines = refhead(row.miss == RefMiss::Warn ? " **Warning: " : " **Error: ", note);
         for (std::string& l : resolverefs_because(note, row.note)) lines.push_back(std::move(l));
         if (row.miss == RefMiss::Warn) {
             resolverefs_warn(ctx, lines);
@@ -138,11 +165,18 @@ ResolverefsDeckIds resolverefs_deckids(const RunContext& ctx)
 {
     const CardCounts& cc = ctx.cardcounts;
     ResolverefsDeckIds d;
-    const int nslot = std::clamp(cc.nslot, 0, static_cast<int>(kMaxSlots));
-    for (int k = 1; k <= nslot; ++k) {
+    // Every slot a card of the deck gave, the datums among them also where the run drops
+    // them (PARAM NODATUM, the path-integration solutions): a card naming a datum names
+    // one the deck defines, whether or not this run uses datums.
+    const int nsurfseg = std::clamp(cc.nsurf + cc.nseg, 0, static_cast<int>(kMaxSlots));
+    for (int k = 1; k < static_cast<int>(kMaxSlots); ++k) {
         const int id = ctx.surftab.id[static_cast<std::size_t>(k)];
-        if (k <= cc.nsurf + cc.nseg) d.surfaces.insert(id);
-        else if (id >= ctx.datumbase) d.datumsets.insert(id - ctx.datumbase);
+        if (k <= nsurfseg) {
+            d.surfaces.insert(id);
+        } else if (id >= ctx.datumbase) {
+            d.surfaces.insert(id);
+            d.datumsets.insert(id - ctx.datumbase);
+        }
     }
     resolverefs_add(d.segments, ctx.segtab.segid, cc.nseg);
     resolverefs_add(d.lenses, ctx.lenstab.id, cc.lens);

@@ -40,6 +40,11 @@ std::string refwhat(const RefNote& note);
 // blanks (wraplines).
 std::vector<std::string> reflines(std::string_view line);
 
+// The first lines of a note's message: "<prefix><card> on deck line <n>, <field>: <what> is
+// not defined" on one line where it fits the 80 columns of a message line; otherwise broken
+// after the field, "<what> is not defined" on a line of its own.
+std::vector<std::string> refhead(std::string_view prefix, const RefNote& note);
+
 // Judges the notes of the kinds of `phase`: `defined` says whether a note names something
 // (one id of a range is enough). Returns the lines of the stops of the model and case
 // phases, one block per note, for the one stop the caller makes once every note is judged

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/fortran_format.hpp"
+#include "deck/cardfield.hpp"
 #include "deck/cardlines.hpp"
 #include "run/runcontext.hpp"
 #include "run/stop.hpp"
@@ -43,7 +44,7 @@ std::string rbnodes_lack(WeightOpt opt)
     const bool named = opt == WeightOpt::Name;
     const std::string card = named ? "SURRB1" : "SURRB";
     const std::string s = fmt_i(sid, 0);
-    std::vector<std::string> lines{" **Error: surface " + s + " has no rigid-body node (SURWT field 4 " +
+    std::vector<std::string> lines{" **Error: surface " + s + " has no rigid-body node (SURWT field 5 " +
                                    rbnodes_word(opt) + ")"};
     const std::vector<std::int64_t> at = cardlinesof(ctx, card, sid);
     std::size_t k = 0;
@@ -62,7 +63,58 @@ std::string rbnodes_lack(WeightOpt opt)
     stoprun(ctx, std::span<const std::string>(lines));
 }
 
+// The slots that hold a node.
+std::vector<char> rbnodes_hasnodes(const RunContext& ctx, const GridArrays& g, int nslot)
+{
+    std::vector<char> has(static_cast<std::size_t>(nslot) + 1, 0);
+    for (std::int64_t r = 0; r < g.ngt; ++r) {
+        const int owner = g.gridtab[static_cast<std::size_t>(r)][0];
+        if (owner >= 1 && owner <= nslot) has[static_cast<std::size_t>(owner)] = 1;
+    }
+    (void)ctx;
+    return has;
+}
+
+// "SURWT on deck line 14, field 6, columns 41-48:" for the field of the last SURWT or SEGWT
+// card of surface `sid`.
+std::string rbnodes_where(const RunContext& ctx, int sid, int field)
+{
+    const std::vector<std::int64_t> at = cardlinesof(ctx, "SURWT", sid);
+    if (at.empty()) return "SURWT " + fmt_i(sid, 0) + ", field " + fmt_i(field, 0) + ":";
+    const std::string& line = ctx.decklines[static_cast<std::size_t>(at.back() - 1)];
+    const std::string kw = line.substr(0, std::min<std::size_t>(line.size(), 8));
+    const bool large = kw.find('*') != std::string::npos;
+    return std::string(rtrim(kw.substr(0, kw.find_first_of(" *")))) + " on deck line " + fmt_i(at.back(), 0) + ", " +
+           fieldtext(fieldplace(CardField{"SURWT", 1, field}, large)) + ":";
+}
+
+[[noreturn]] void rbnodes_idstop(RunContext& ctx, int slot, bool rigid)
+{
+    const auto us = static_cast<std::size_t>(slot);
+    const SurfTab& st = ctx.surftab;
+    const int sid = st.id[us];
+    const std::string s = fmt_i(sid, 0), i = fmt_i(rigid ? st.rbwtid[us] : st.fitwtid[us], 0);
+    const std::vector<std::string> lines{" **Error: " + rbnodes_where(ctx, sid, 6),
+                                         "   no element of surface " + s + " (inside its aperture) has property " + i,
+                                         "   field 5 CALC takes the rigid-body weights from the areas of those elements",
+                                         "   its rigid-body motion would have no node to be fitted to"};
+    stoprun(ctx, std::span<const std::string>(lines));
+}
+
 }  // namespace
+
+void checkweightids(RunContext& ctx, const GridArrays& g)
+{
+    const int nslot = std::min(ctx.cardcounts.nslot, static_cast<int>(kSlotCap));
+    std::vector<char> has;
+    for (int s = 1; s <= nslot; ++s) {
+        const auto us = static_cast<std::size_t>(s);
+        if (ctx.surftab.rbwt[us] != WeightOpt::Calc || g.slotwt[us][1] > 0.0) continue;
+        if (has.empty()) has = rbnodes_hasnodes(ctx, g, nslot);
+        if (has[us] == 0) continue;  // a slot without nodes is told elsewhere
+        rbnodes_idstop(ctx, s, true);
+    }
+}
 
 void checkrbnodes(RunContext& ctx, const GridArrays& g)
 {

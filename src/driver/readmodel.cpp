@@ -14,6 +14,7 @@
 #include "run/stop.hpp"
 #include "driver/banner.hpp"
 #include "driver/driverstate.hpp"
+#include "driver/modelrefs.hpp"
 #include "model/assignnode.hpp"
 #include "model/buildcord.hpp"
 #include "model/nastran_bulkline.hpp"
@@ -229,6 +230,7 @@ void elements(RunContext& ctx, const CfdCounts& cfd, TextBlocks sizes)
     if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {kSelProp, kSelElem, kSelName})) return;
     bool progress = ctx.outopts.diagprt >= kDiagStd;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Elements"}));
+    ctx.modelmarks.elementsread = true;
     switch (ctx.runcontrol.feaprog) {
     case FeaProg::Nastran: readelemnas(ctx, sizes); break;
     case FeaProg::Cgns: readelemcgns(ctx, cfd.elems); break;
@@ -328,6 +330,7 @@ void nodes(RunContext& ctx, ModelTables& tables, TextBlocks sizes)
     if (ctx.cardcounts.modfile == 0 || !anyselection(ctx, {kSelProp, kSelElem, kSelNode, kSelName})) return;
     bool progress = ctx.outopts.diagprt >= kDiagStd;
     if (progress) ctx.io.write(ctx.units.screen, listdirected({"  Begin Read Nodes"}));
+    ctx.modelmarks.gridsread = true;
     switch (ctx.runcontrol.feaprog) {
     case FeaProg::Nastran: readgrid(ctx, tables.elemtab, tables.tmp3dtab, sizes); break;
     case FeaProg::Cgns:
@@ -401,6 +404,9 @@ ElemTable groupelems(const RunContext& ctx, ElemTable recs)
 
 void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start, TextBlocks sizes)
 {
+    // The ids of the deck's fields that name a grid, a property or an element, for the
+    // readers to mark as they meet them.
+    markmodelrefs(ctx);
     asmreport(ctx);
     // A COSMOS model is the pre-processor's command file when it is named *.gfm.
     if (ctx.runcontrol.feaprog == FeaProg::Cosmos) ctx.filenames.modgfm = cosmosform(ctx.filenames.modfile);
@@ -414,6 +420,10 @@ void readmodel(RunContext& ctx, ModelTables& tables, const RunBanner* start, Tex
     }
 
     coordinatesystems(ctx);
+    // The deck's fields that name a coordinate system or a component are judged before any
+    // system is used, then the table is checked.
+    judgeframes(ctx);
+    cordchecks(ctx);
     flowconversion(ctx, tables.cfd, start);
 
     elements(ctx, tables.cfd, sizes);

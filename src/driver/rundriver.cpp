@@ -19,7 +19,7 @@
 #include "driver/fesetup.hpp"
 #include "driver/forcefiles.hpp"
 #include "driver/linearpath.hpp"
-#include "driver/materialframes.hpp"
+#include "driver/modelrefs.hpp"
 #include "driver/nodaloutput.hpp"
 #include "driver/oslooutput.hpp"
 #include "driver/nonlinearpath.hpp"
@@ -70,7 +70,8 @@ void runphases(RunContext& ctx, DriverState& ds)
     // and lenses.
     if (!restart) {
         readmodel(ctx, ds.model, &ds.banner);
-        materialframes(ctx);
+        // The deck's fields that name a grid, a property or an element of the model.
+        judgemodel(ctx);
         ds.sizes.nelem = ds.model.nelem;
         ds.sizes.ngrid = ds.model.ngrid;
         // A force vector that its file does not give stops the run before any analysis.

@@ -115,6 +115,7 @@ void weights(RunContext& ctx, DriverState& ds)
     }
     surfweights(ctx, ds.model.elemtab, g);
     checkrbnodes(ctx, g);
+    checkweightids(ctx, g);
     ctx.model.rbnamepairs.clear();
     ctx.model.rbnamepairs.shrink_to_fit();
 }

@@ -370,6 +370,7 @@ Assigned assignto(RunContext& ctx, const NodeIndex& ix, NodeTarget to, int gid, 
 {
     const SurfTab& st = ctx.surftab;
     NodeCounts& cnt = to.cnt;
+    ctx.modelmarks.grids.mark(gid);
     const Grid g{gid, cp, cd, xyz};
     for (int k : to.touched) to.flag[static_cast<std::size_t>(k)] = 0;
     to.touched.clear();

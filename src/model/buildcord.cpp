@@ -129,7 +129,7 @@ void resolve(RunContext& ctx, CordCards& defs, int count)
         for (int k = 1; k <= count; ++k) {
             if (pass[static_cast<std::size_t>(k)] == 0) lines.push_back(listdirected({"     Not converted=", defs.cid[k]}));
         }
-        stoprun(ctx, lines, ctx.outopts.diagprt >= 1 ? StopTo::ScreenAndReport : StopTo::Screen);
+        ctx.cordnotes.unconverted = std::move(lines);
     }
 }
 
@@ -284,12 +284,17 @@ void buildcord(RunContext& ctx, CordCards& defs, int& count)
 
     createoffsets(ctx, defs, count);
     checkduplicates(ctx, defs, count);
-    // A dragged system is looked for also when the model and the deck define none, so that
-    // a SLUMP card naming one that nothing defines stops here.
+    ctx.cordnotes.unconverted.clear();
     if (ctx.runcontrol.soltype == SolType::Slump) dragcords(ctx, defs, count);
     if (count > 0) resolve(ctx, defs, count);
     ctx.cardcounts.cord = static_cast<int>(ctx.cordtab.entries.size());
     tablereport(ctx);
+}
+
+void cordchecks(RunContext& ctx)
+{
+    if (!ctx.cordnotes.unconverted.empty())
+        stoprun(ctx, ctx.cordnotes.unconverted, ctx.outopts.diagprt >= 1 ? StopTo::ScreenAndReport : StopTo::Screen);
     offsetsfromfcid(ctx);
     checkvcids(ctx);
     abscopies(ctx);

@@ -2,7 +2,7 @@
 // definitions into a `cordcards` list; `buildcord` appends the deck's CORD cards and the
 // systems created for offset surface frames, checks duplicate ids, resolves every
 // definition through its chain of reference systems into a matrix and an origin relative
-// to basic, reports the table and checks each surface's vertex system.
+// to basic and reports the table; `cordchecks` then checks each surface's vertex system.
 #pragma once
 
 #include "common/geometry.hpp"
@@ -28,8 +28,17 @@ void convertcord(const CordEntry& ref, CordForm form, AngUnit angunit, Vec3& a, 
                  const Vec3& d, Mat3& matrix, Vec3& origin);
 
 // Builds `cordtab` from the model's definitions `defs` (entries 1..count); the deck's and
-// the created definitions are appended to them and `count` raised accordingly.
+// the created definitions are appended to them and `count` raised accordingly. A
+// definition whose reference system is missing is left out of the table, for the stop of
+// cordchecks.
 void buildcord(RunContext& ctx, CordCards& defs, int& count);
+
+// The checks of the table once it is built and the deck's fields that name a system are
+// judged (the model read judges them in between, so that a field naming a missing system
+// is told as such): the stop for definitions left unresolved, the offsets of the slots
+// fitted in a system of their own, the vertex systems of the slots (in the table and
+// rectangular), and the copies of the created systems.
+void cordchecks(RunContext& ctx);
 
 // The stop of the coordinate-system builders: the lines go to the screen and, when
 // DIAGPRT is at least 1, to the report.

@@ -86,6 +86,10 @@ int readconvelems(RunContext& ctx, int elemcount, bool names)
             if (!readint(column(line, 8 * i + 1, 8), f[i])) badrecord(ctx, line);
         const std::int64_t type = f[0], count = f[1], eid = f[2], value = f[3];
         if (count < 0 || count > 20) badrecord(ctx, line);
+        // A converted element's value is its zone (or section), which the surfaces' PROP
+        // ranges select: the property of the model.
+        ctx.modelmarks.props.mark(value);
+        ctx.modelmarks.elems.mark(eid);
 
         ElemRec rec;
         rec.at(2) = static_cast<std::int32_t>(count);

@@ -69,6 +69,7 @@ ElemSelect elemselect(const RunContext& ctx)
     sel.slotelem.build();
     sel.lensprop.build();
     sel.lenselem.build();
+    sel.marks = &ctx.modelmarks;
     return sel;
 }
 
@@ -97,6 +98,10 @@ void keepinto(const SurfTab& st, const ElemSelect& sel, KeepTarget out, ElemClas
               std::span<const int> corners, std::array<int, 12> mid, int nmidneed)
 {
     ElemCounts& cnt = out.cnt;
+    if (sel.marks) {
+        sel.marks->props.mark(pid);
+        sel.marks->elems.mark(eid);
+    }
     int nmid = 0;
     if (cls == ElemClass::Shell) corners = keptshellgrids(corners);
     if (cls != ElemClass::Shell) {

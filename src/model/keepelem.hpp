@@ -28,6 +28,9 @@ struct ElemSelect {
     RangeIndex slotprop, slotelem;
     RangeIndex lensprop, lenselem;
     std::vector<int> tags;  // work list of one element's matches
+    // The marks of the properties and elements the deck's fields name: every element
+    // handed to the keep rules marks its property and its id (null: none kept).
+    const ModelMarks* marks = nullptr;
 };
 
 ElemSelect elemselect(const RunContext& ctx);

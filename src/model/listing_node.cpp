@@ -124,6 +124,7 @@ void assignnodelist(RunContext& ctx, ListNodeIndex& ix, int gid, int cp, int cd,
                     const std::array<double, 3>& r, int inst, int& slumped)
 {
     slumped = 0;
+    ctx.modelmarks.grids.mark(gid);
     NodeIndex& base = ix.base;
     NodeCounts& cnt = ctx.model.nodcnt;
     for (int k : base.touched) base.flag[static_cast<std::size_t>(k)] = 0;

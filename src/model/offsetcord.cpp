@@ -159,18 +159,10 @@ void dragcords(RunContext& ctx, CordCards& defs, int count)
     for (int k = 1; k <= count; ++k) last[defs.cid[k]] = k;
     for (int s = 1; s <= ctx.cardcounts.nslot; ++s) {
         if (st.dragcs[s] != 1) continue;
+        // A dragged system that nothing defines (or the basic system 0) is left as it is:
+        // the deck's SLUMP field names it, and the run stops on it once the table is built.
         auto dragged = last.find(st.dragcid[s]);
-        if (dragged == last.end()) {
-            const std::string head = "     **Error: SLUMP " + fmt_i(st.id[s], 0) + ", field 7: ";
-            const std::string cid = fmt_i(st.dragcid[s], 0);
-            if (st.dragcid[s] == 0)
-                cordstop(ctx, {"", "", head + "no dragged coordinate system is given",
-                               "     the basic system 0 cannot be dragged: give the id of the system to drag",
-                               "     Marvex cannot continue"});
-            cordstop(ctx, {"", "", head + "dragged coordinate system " + cid + " is not defined",
-                           "     no coordinate system of the model or the deck has id " + cid,
-                           "     Marvex cannot continue"});
-        }
+        if (dragged == last.end()) continue;
         int k = dragged->second;
         auto fit = last.find(st.fcid[s]);
         if (fit != last.end()) {

@@ -44,6 +44,8 @@ Wanted wantednames(const RunContext& ctx)
         w.names.insert(padto(name, kNameLen));
     };
     for (int e = 1; e <= ctx.cardcounts.surdef1; ++e) add(0, ctx.surfcomp.name[static_cast<std::size_t>(e)]);
+    // The rigid-body node sets of SURRB1 and SEGRB1 take their nodes from the table too.
+    for (int e = 1; e <= ctx.cardcounts.surrb1; ++e) add(0, ctx.surfrbcomp.name[static_cast<std::size_t>(e)]);
     for (int e = 1; e <= ctx.cardcounts.lendef1; ++e) add(1, ctx.lenscomp.name[static_cast<std::size_t>(e)]);
     // VECTOR entries that give a grid id carry no component name.
     for (int e = 1; e <= ctx.cardcounts.vector; ++e) {
@@ -211,10 +213,16 @@ void countcomp(RunContext& ctx)
     ctx.io.rewind(ctx.units.model);
     walkblock(ctx, pass);
 
+    // A name a deck field notes is judged with the deck's other references once the
+    // coordinate systems are read, naming the card, its line and the field; the others stop
+    // here.
+    std::unordered_set<std::string> noted;
+    for (const RefNote& note : ctx.deckrefs.notes)
+        if (note.row->kind == RefKind::Component) noted.insert(padto(note.name, kNameLen));
     std::vector<std::string> lines;
     for (std::size_t list = 0; list < want.lists.size(); ++list) {
         for (const std::string& name : want.lists[list]) {
-            if (pass.found.count(name)) continue;
+            if (pass.found.count(name) || noted.count(name)) continue;
             lines.insert(lines.end(), {"", "  " + std::string(kMissing[list]), "  " + name});
         }
     }

@@ -10,6 +10,8 @@
 // groups them by owner (slots 1..n, then lenses 1, 2, ...) into its own tables.
 #pragma once
 
+#include "common/idmarks.hpp"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +103,17 @@ struct FileSpans {
 struct CardLines {
     std::int64_t elements = 0, grids = 0;
     std::vector<FileSpans> files;
+};
+
+// The ids of the model's kinds that the deck's fields name (the notes of deck/cardtables.hpp
+// of kinds grid, property and element), set up before the model read, and which of them
+// the readers met (common/idmarks.hpp). `gridsread` and `elementsread` say whether the run
+// read the model's grids and elements at all: a kind it did not read is not judged. The run
+// context holds them (`modelmarks`): they are the model read's work, not a record of the
+// model.
+struct ModelMarks {
+    IdMarks grids, props, elems;
+    bool gridsread = false, elementsread = false;
 };
 
 struct ModelRecords {

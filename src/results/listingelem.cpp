@@ -419,6 +419,10 @@ void readelemout(RunContext& ctx)
             if (readline(line, refs).status != LineRead::Status::Full) lineerror(ctx, kListingElemSubject, unit, line, kListingWidth);
             at += counts[part];
         }
+        // Every element of the listing counts for the deck's fields that name one, whatever
+        // its type.
+        ctx.modelmarks.props.mark(el.e[2]);
+        ctx.modelmarks.elems.mark(el.e[0]);
         auto type = types.find(el.e[3]);
         int code = kElemTypeUnknown;
         el.typenum = 0;

@@ -18,10 +18,10 @@ struct DeckrefsKindRow {
 // One row per kind, in the order of the enumeration.
 constexpr DeckrefsKindRow kDeckrefsKinds[] = {
     {RefKind::None, {"value", "values", "", RefPhase::Deck}},
-    {RefKind::Surface, {"surface", "surfaces", "no SURFACE, SEGMENT or DATUMS card has that id", RefPhase::Deck}},
+    {RefKind::Surface, {"surface", "surfaces", "no SURFACE, SEGMENT, DATUM or DATUMS card has that id", RefPhase::Deck}},
     {RefKind::Segment, {"segment", "segments", "no SEGMENT card has that id", RefPhase::Deck}},
     {RefKind::Lens, {"lens", "lenses", "no LENS card has that id", RefPhase::Deck}},
-    {RefKind::DatumSet, {"datum set", "datum sets", "no DATUMS card gives that set", RefPhase::Deck}},
+    {RefKind::DatumSet, {"datum set", "datum sets", "no DATUMS card gives that set (DATUM set 0)", RefPhase::Deck}},
     {RefKind::Material, {"material", "materials", "no MAT card gives it", RefPhase::Deck}},
     {RefKind::Table, {"table", "tables", "no TABLE card gives it", RefPhase::Deck}},
     {RefKind::Ndsp, {"dispersion formula", "dispersion formulas", "no NDSP card gives it", RefPhase::Deck}},

@@ -105,6 +105,10 @@ struct RefNote {
     std::int64_t first = 0, last = 0;
     std::string name;        // for a name, else empty
     std::string card;        // the keyword as the deck has it, without trailing blanks
+    // The entries of one selection share a group (the ranges and names of one surface's
+    // nodes, ...; 0 none): a value of the group that names nothing beside one that names
+    // something only loses its own entry, so it is warned where its row would stop.
+    std::int64_t group = 0;
 };
 
 struct DeckRefs {

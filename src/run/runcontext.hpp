@@ -59,6 +59,11 @@ struct CordNotes {
     int cp = 0;  // the missing CP of the grid being placed; 0 while none is
     std::function<std::vector<std::string>()> cpnote;  // made only for a stop
     std::unordered_map<int, std::vector<std::string>> cd;
+    // The lines of the stop for the definitions the table builder could not resolve (their
+    // reference system missing), made once the deck's fields that name a system are judged
+    // (cordchecks, model/buildcord.hpp): a deck's field that names the missing system is
+    // then named first.
+    std::vector<std::string> unconverted;
 };
 
 // What a stop did with the warnings gathered before it (warnbeforestop, run/stop.hpp): the
@@ -78,6 +83,7 @@ struct RunContext : DeckRecords {
     UnitTable units;
     CordTab cordtab;
     ModelRecords model;             // the FE model reader's counts and kept records
+    ModelMarks modelmarks;          // the ids the deck names that the model read met
     std::vector<std::string> args;  // command-line arguments after the program name
     IfaceLibs iface;                // the interface-library layers (messages of their last calls)
     SolidSearchRun solidsearch;     // point location in lens solids

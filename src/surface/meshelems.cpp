@@ -16,6 +16,10 @@ namespace {
 
 void keep(RunContext& ctx, const ElemRec& r)
 {
+    // The run's mesh is part of its model for the deck's fields that name an element or
+    // a property (SURMESH field 4 is the property of its elements).
+    ctx.modelmarks.props.mark(r.at(4));
+    ctx.modelmarks.elems.mark(r.at(3));
     ctx.model.keptrecs.push_back(r);
     ElemCounts& c = ctx.model.elmcnt;
     ++c.total;

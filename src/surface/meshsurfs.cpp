@@ -39,6 +39,7 @@ void meshsurfs_header(ChannelTable& io, const MeshsurfsListing& l, const std::st
 // coordinates in vcid and fcid; listed in the vertex frame.
 void record(RunContext& ctx, const MeshsurfsListing& l, int owner, int gid, int cp, int vcid, int fcid, int from, const Vec3& p)
 {
+    ctx.modelmarks.grids.mark(gid);
     NodeRec rec;
     rec.i = {owner, gid, cp, cp, vcid};
     Vec3 out{}, nat{};

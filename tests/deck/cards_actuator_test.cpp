@@ -185,7 +185,8 @@ TEST(ActuatorCards, Sensors)
 // references).
 TEST(ActuatorCards, CardsBeforeTheirSurfaceActOnIt)
 {
-    DeckRun run({card({"ARBAUG", "12", "YES"}), card({"SENSOR", "12", "5"}), kActuatorS1});
+    DeckRun run({card({"ARBAUG", "12", "YES"}), card({"SENSOR", "12", "5"}), kActuatorS1, card({"ARBAUG", "13", "YES"}),
+                 card({"SENSOR", "13", "5"})});
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(run.screen, "");
     ASSERT_EQ(run.ctx.cardcounts.arbaug, 1);

@@ -221,7 +221,7 @@ TEST_F(LensChecks, ThePathsOfALensNeedItsTwoSurfaces)
         << lenstest_joined(warnings());
     ASSERT_EQ(run({card({"SOL", "DNDS"}), s1, card({"LENS", "3", "L", "PROP", "1", "7"}), card({"LENDEF", "3", "5"})}), 0) << screen;
     EXPECT_TRUE(testing::hasrun(warnings(), {" **Error: LENS on deck line 3, field 6, columns 41-48: surface 7 is not defined",
-                                    "   no SURFACE, SEGMENT or DATUMS card has that id;",
+                                    "   no SURFACE, SEGMENT, DATUM or DATUMS card has that id;",
                                     "   the light leaves the lens through it"}))
         << lenstest_joined(warnings());
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);

@@ -77,13 +77,13 @@ TEST(SegmentCards, SegmentsFollowAllSurfaces)
     EXPECT_EQ(c.surftab.id[3], 101);
     EXPECT_EQ(rtrim(c.surftab.label[3]), "SEG1");
     EXPECT_EQ(c.segtab.segid[1], 101);
-    // read before its parent's SURFACE card: no parent, like any card naming an id early
-    EXPECT_EQ(c.segtab.parent[1], 0);
-    EXPECT_EQ(c.surftab.seltype[3], 0);
+    // read before its parent's SURFACE card: the parent is found all the same
+    EXPECT_EQ(c.segtab.parent[1], 1);
+    EXPECT_EQ(c.surftab.seltype[3], 3);
     EXPECT_EQ(c.surftab.id[4], 102);
-    EXPECT_EQ(c.segtab.parent[2], 0);  // no parent, no message
+    EXPECT_EQ(c.segtab.parent[2], 0);  // no parent (the option checks name it)
     EXPECT_EQ(c.surftab.seltype[4], 0);
-    EXPECT_EQ(c.surftab.nseg[1], 1);
+    EXPECT_EQ(c.surftab.nseg[1], 2);
     EXPECT_EQ(c.segtab.parent[3], 1);
     EXPECT_EQ(c.surftab.seltype[5], 1);  // blank selection of a matched segment is PROP
     EXPECT_EQ(run.screen, "");

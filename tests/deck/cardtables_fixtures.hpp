@@ -30,6 +30,9 @@ struct RowFixture {
     // The solution types the test runs the row in: one that uses the field, one that does
     // not (none: the first type of the row's set, the first type outside it).
     std::optional<SolType> used, unused;
+    // No run of a type that does not use the field: none of them reads this deck's model
+    // (their decks stop at the deck's input errors), so no unused warning can appear.
+    bool nounused = false;
     // The value that names nothing (none: 9999, or "NOSUCH" for a name).
     std::string value;
     // A reference that only the model or the cases judge runs through the engine: the

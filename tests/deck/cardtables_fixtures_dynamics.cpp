@@ -78,7 +78,7 @@ std::vector<RowFixture> dynfx_forcevec()
 {
     // The force of examples/harm acts at grid 1: the grid, or a component of no grid.
     return {
-        dynfx_engine("VECTOR", 1, 3, "harm", "harm.dat", {{"VECTOR  5", "VECTOR  5       @       0.      0.      1."}}),
+        dynfx_engine("VECTOR", 1, 3, "harm", "harm.dat", {{"VECTOR  5", "VECTOR  5       @0.      0.      1."}}),
         dynfx_engine("VECTOR", 2, 2, "harm", "harm.dat",
                      {{"VECTOR  5", "VECTOR  5       0       0.      0.      1.\n%       @"}}, "NOSUCH"),
     };

@@ -103,6 +103,7 @@ std::vector<RowFixture> losfixtures()
     ray.line = 1;
     ray.field = 2;
     ray.used = SolType::Fit;
+    ray.nounused = true;  // the types that do not trace the line of sight stop fold.dat at the deck
     ray.example = "los";
     ray.exampledeck = "fold.dat";
     ray.edits = {{"LOSRAY", "LOSRAY  @0.      0.      -100.   0.      0.      1."}};

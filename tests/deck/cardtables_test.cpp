@@ -37,12 +37,11 @@ namespace fs = std::filesystem;
 // The pages whose cards do not yet read their fields through the tables. A page leaves
 // this list when its family gives every word, reference and use row.
 const std::set<std::string> kCardtablesPending = {
-    "aperture", "datum", "fit", "shape", "surface",
 };
 
 // Whether the driver's passes after the model read and after the case reads judge the notes
 // of their kinds; a row of such a kind runs through the engine only then.
-constexpr bool kCardtablesModelJudged = false;
+constexpr bool kCardtablesModelJudged = true;
 constexpr bool kCardtablesCasesJudged = true;
 
 bool cardtables_phasejudged(RefPhase phase)
@@ -502,7 +501,9 @@ TEST(CardTables, EveryReferenceNamingNothingGivesItsOutcome)
         SCOPED_TRACE(name);
         const RowFixture* fx = rowfixture(r->card, r->line, r->field);
         const std::optional<SolType> used = fx && fx->used ? fx->used : cardtables_firstin(r->uses, true);
-        const std::optional<SolType> unused = fx && fx->unused ? fx->unused : cardtables_firstin(r->uses, false);
+        const std::optional<SolType> unused = fx && fx->nounused ? std::nullopt
+                                              : fx && fx->unused ? fx->unused
+                                                                  : cardtables_firstin(r->uses, false);
         const bool deck = refkindtext(r->kind).phase == RefPhase::Deck;
         if (!deck || r->usedif) {
             ASSERT_TRUE(fx) << name << ": a row the model or the cases judge, or one with a condition of use, needs a fixture";

@@ -80,7 +80,7 @@ TEST_F(CaseCardRefs, TheSurfacesOfThePolynomialInputsAreDefined)
     // An entry on no surface stops the run that reads it, wherever the SURFACE card stands.
     ASSERT_EQ(run({card({"DISTYP", "NO", "NONE", "NONE", "DATA"}), card({"DPINP", "1", "7", "2", "0", "0.1"}), s1}), 0);
     EXPECT_NE(warned().find(" **Error: DPINP on deck line 2, field 3, columns 17-24: surface 7 is not defined\n"
-                            "   no SURFACE, SEGMENT or DATUMS card has that id; the case would lack the term\n"),
+                            "   no SURFACE, SEGMENT, DATUM or DATUMS card has that id;\n   the case would lack the term\n"),
               std::string::npos)
         << warned();
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
@@ -89,7 +89,7 @@ TEST_F(CaseCardRefs, TheSurfacesOfThePolynomialInputsAreDefined)
     // With the source off, a warning.
     ASSERT_EQ(run({card({"DHINP", "1", "7"}), card({"", "0", "0"}), asmline("map.int"), s1}), 0);
     EXPECT_NE(warned().find(" **Warning: DHINP on deck line 1, field 3, columns 17-24:\n   surface 7 is not defined\n"
-                            "   no SURFACE, SEGMENT or DATUMS card has that id; the run does not use it\n"),
+                            "   no SURFACE, SEGMENT, DATUM or DATUMS card has that id;\n   the run does not use it\n"),
               std::string::npos)
         << warned();
     EXPECT_EQ(ctx.cardcounts.inputerror, 0);

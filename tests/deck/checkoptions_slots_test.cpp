@@ -73,8 +73,8 @@ TEST_F(SlotChecks, SegmentWithoutParentIsAnInputError)
                    card({"SEGMENT", "9", "21", "S1"})}),
               0);
     EXPECT_EQ(ctx.cardcounts.inputerror, 1);
-    EXPECT_TRUE(hasrun(warnings(), {"  ", " **Warning: SEGMENT parent surface NOT found",
-                                    "   Segment SID=      21  Parent SID=       9"}));
+    EXPECT_TRUE(hasrun(warnings(), {"  ", " **Error: SEGMENT on deck line 3, field 2, columns 9-16:",
+                                    "   surface 9 is not defined"}));
     // Nothing is taken from slot 0 or from another surface.
     EXPECT_EQ(ctx.surftab.pairing[2], 2);
     EXPECT_EQ(ctx.surftab.pairslot[2], 0);
@@ -133,8 +133,10 @@ TEST_F(SlotChecks, DatumFailures)
     EXPECT_EQ(splitlines(screen), (std::vector<std::string>{"", "  **Could NOT find DATDEF of DATUM surface=90000000"}));
     EXPECT_TRUE(hasrun(report(), {"", "  **Could NOT find DATDEF of DATUM surface=90000000"}));
 
-    EXPECT_EQ(run({kCheckoptionsslotsOut, card({"SURFACE", "1", "M1"}), card({"DATUM", "SURFACE"}), card({"DATDEF", "7"})}), 1);
-    EXPECT_EQ(splitlines(screen), (std::vector<std::string>{"", "  **Could NOT find Ref surface of DATUM surface=90000000"}));
+    // A reference surface no card gives: an input error naming the DATDEF card.
+    EXPECT_EQ(run({kCheckoptionsslotsOut, card({"SURFACE", "1", "M1"}), card({"DATUM", "SURFACE"}), card({"DATDEF", "7"})}), 0);
+    EXPECT_EQ(ctx.cardcounts.inputerror, 1);
+    EXPECT_TRUE(hasrun(warnings(), {"  ", " **Error: DATDEF on deck line 4, field 2, columns 9-16: surface 7 is not defined"}));
 }
 
 TEST_F(SlotChecks, DatumCopiesBeyondTheRangeListStop)
@@ -197,11 +199,12 @@ TEST_F(SlotChecks, GratingsGetFitSlots)
 
 TEST_F(SlotChecks, GratingSlotsBeyondTheCapacityStop)
 {
-    EXPECT_EQ(run({kCheckoptionsslotsOut, card({"SURFACE", "1", "G1"}), card({"", "GRT"}), card({"SURGRT", "1", "1", "0.01"})},
+    EXPECT_EQ(run({kCheckoptionsslotsOut, card({"SURFACE", "1", "G1"}), card({"", "GRT"}), card({"SURGRT", "1", "1", "0.01", "", "1."})},
                   [](RunContext& r) { r.cardcounts.nslot = 999; }),
               1);
     EXPECT_TRUE(hasrun(report(), {"", "  **Exceeded limit on # of SURFACE  per run =     999", "",
-                                  "  **Program stopped because Array limit violations"}));
+                                  "  **Program stopped because Array limit violations"}))
+        << ::testing::PrintToString(report());
 }
 
 TEST_F(SlotChecks, GratingLineDensityFactors)

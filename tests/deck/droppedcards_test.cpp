@@ -1,15 +1,16 @@
-// Cards a user could lose without a word: per-surface cards that name no surface defined
-// before them, list cards that name no surface of the deck, comments between a card and
-// its continuation, lines that no card reads (misspelt, lower-case or glued keywords,
-// continuation and name lines out of place), file names glued to their keyword, file
-// cards of another form than DFOPT asks for, and integers too large for their field (a
-// deck without a single card is tested through the engine binary). Each deck must give
-// its warning or message.
+// Cards a user could lose without a word: per-surface cards that name no surface of the
+// deck (a card before its surface's card acts on it), list cards that name no surface of the
+// deck, comments between a card and its continuation, lines that no card reads (misspelt,
+// lower-case or glued keywords, continuation and name lines out of place), file names glued
+// to their keyword, file cards of another form than DFOPT asks for, and integers too large
+// for their field (a deck without a single card is tested through the engine binary). Each
+// deck must give its warning or message.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "deckrun.hpp"
+#include "deck/checkoptions.hpp"
 
 namespace marvex::testing {
 namespace {
@@ -21,9 +22,11 @@ std::string ignored(const std::string& card, int line, const std::string& why)
     return " **Warning: " + card + " card on deck line " + std::to_string(line) + " ignored:\n   " + why + "\n";
 }
 
-std::string beforeit(int sid)
+// The reason of the "card ignored" warning for a SID no card of the deck gives: the warning
+// of the deck's reference table, once the deck is read and checked.
+std::string nowhere(int sid)
 {
-    return "no surface " + std::to_string(sid) + " is defined before it.";
+    return "no surface " + std::to_string(sid) + " is defined in the deck";
 }
 
 struct WarningCase {
@@ -32,37 +35,111 @@ struct WarningCase {
     std::string warning;  // a run of screen lines the reader must write
 };
 
+// The deck read and checked, as a run does before its driver starts: the warnings go to the
+// screen (no warnings file is open).
+void readandcheck(DeckRun& run, const std::vector<std::string>& deck)
+{
+    run.read(deck);
+    if (run.status != 0) return;
+    run.ctx.jobname = padto("job", run.ctx.jobname.size());
+    try {
+        checkoptions(run.ctx);
+    } catch (const RunStop& stop) {
+        run.status = stop.code;
+    }
+}
+
 void expectwarnings(const std::vector<WarningCase>& cases)
 {
     DeckRun run;
     for (const WarningCase& c : cases) {
         SCOPED_TRACE(c.what);
-        run.read(c.deck);
+        readandcheck(run, c.deck);
         EXPECT_EQ(run.status, 0) << run.screen;
         EXPECT_NE(run.screen.find(c.warning), std::string::npos) << run.screen;
     }
 }
 
-TEST(DroppedCards, PerSurfaceCardBeforeItsSurfaceOrWithAMistypedId)
+TEST(DroppedCards, PerSurfaceCardWithAMistypedIdIsIgnored)
 {
+    const std::string s1 = kDroppedcardsS1;
     expectwarnings({
-        {"SURGEOM before SURFACE", {card({"SURGEOM", "1", "CONIC", "100."}), kDroppedcardsS1}, ignored("SURGEOM", 1, beforeit(1))},
-        {"FITPOLY with a mistyped id", {kDroppedcardsS1, card({"FITPOLY", "2", "ZFR"})}, ignored("FITPOLY", 2, beforeit(2))},
-        {"SUBT", {card({"SUBT", "1", "NONE"}), kDroppedcardsS1}, ignored("SUBT", 1, beforeit(1))},
-        {"SURAPER", {kDroppedcardsS1, card({"SURAPER", "3", "ELLI", "10."})}, ignored("SURAPER", 2, beforeit(3))},
-        {"SUROBST", {kDroppedcardsS1, card({"SUROBST", "3", "ELLI", "1."})}, ignored("SUROBST", 2, beforeit(3))},
-        {"SEGAPER", {kDroppedcardsS1, card({"SEGAPER", "4", "RECT", "1."})}, ignored("SEGAPER", 2, beforeit(4))},
-        {"SUROFF", {kDroppedcardsS1, card({"SUROFF", "5", "1.", "2."})}, ignored("SUROFF", 2, beforeit(5))},
-        {"SURWT", {kDroppedcardsS1, card({"SURWT", "5", "AREA"})}, ignored("SURWT", 2, beforeit(5))},
-        {"SURMESH", {kDroppedcardsS1, card({"SURMESH", "5", "RECT", "1", "10"})}, ignored("SURMESH", 2, beforeit(5))},
-        {"SLUMP", {kDroppedcardsS1, card({"SLUMP", "5"})}, ignored("SLUMP", 2, beforeit(5))},
-        {"SURGRT", {kDroppedcardsS1, card({"SURGRT", "5", "1", "0.01"})}, ignored("SURGRT", 2, beforeit(5))},
-        {"SURPHA", {kDroppedcardsS1, card({"SURPHA", "5", "1", "ZRN"})}, ignored("SURPHA", 2, beforeit(5))},
-        {"FITPHA", {kDroppedcardsS1, card({"FITPHA", "5", "ZRN"})}, ignored("FITPHA", 2, beforeit(5))},
-        {"FIT3DP", {kDroppedcardsS1, card({"FIT3DP", "5", "ZPOW"})}, ignored("FIT3DP", 2, beforeit(5))},
+        {"SURGEOM", {card({"SURGEOM", "2", "CONIC", "100."}), s1}, ignored("SURGEOM", 1, nowhere(2))},
+        {"FITPOLY", {s1, card({"FITPOLY", "2", "ZFR"})}, ignored("FITPOLY", 2, nowhere(2))},
+        {"SUBT", {card({"SUBT", "3", "NONE"}), s1}, ignored("SUBT", 1, nowhere(3))},
+        {"SURAPER", {s1, card({"SURAPER", "3", "ELLI", "10."})}, ignored("SURAPER", 2, nowhere(3))},
+        {"SUROBST", {s1, card({"SUROBST", "3", "ELLI", "1."})}, ignored("SUROBST", 2, nowhere(3))},
+        {"SEGAPER", {s1, card({"SEGAPER", "4", "RECT", "1."})}, ignored("SEGAPER", 2, nowhere(4))},
+        {"SUROFF", {s1, card({"SUROFF", "5", "1.", "2."})}, ignored("SUROFF", 2, nowhere(5))},
+        {"SURWT", {s1, card({"SURWT", "5", "EQUAL"})}, ignored("SURWT", 2, nowhere(5))},
+        {"SURMESH", {s1, card({"SURMESH", "5", "RECTQ", "1", "10"})}, ignored("SURMESH", 2, nowhere(5))},
+        {"SLUMP", {s1, card({"SLUMP", "5"})}, ignored("SLUMP", 2, nowhere(5))},
+        {"SURGRT", {s1, card({"SURGRT", "5", "1", "0.01", "", "1."})}, ignored("SURGRT", 2, nowhere(5))},
+        {"SURPHA", {s1, card({"SURPHA", "5", "1", "ZRN"})}, ignored("SURPHA", 2, nowhere(5))},
+        {"FITPHA", {s1, card({"FITPHA", "5", "ZRN"})}, ignored("FITPHA", 2, nowhere(5))},
+        {"FIT3DP", {s1, card({"FIT3DP", "5", "ZPOW"}), card({"SOL", "DNDT"})}, ignored("FIT3DP", 2, nowhere(5))},
         {"large form with its continuation: the card's own line is named",
-         {kDroppedcardsS1, lcard({"SURGEOM*", "6", "CONIC", "100."}), lcard({"*", "1.", "2."})}, ignored("SURGEOM*", 2, beforeit(6))},
+         {s1, lcard({"SURGEOM*", "6", "CONIC", "100."}), lcard({"*", "1.", "2."})}, ignored("SURGEOM*", 2, nowhere(6))},
     });
+}
+
+// A card that names a surface acts on it wherever the surface's own card stands: the deck
+// with the SURFACE card last reads as the deck with it first.
+TEST(DroppedCards, PerSurfaceCardBeforeItsSurfaceActsOnIt)
+{
+    const std::vector<std::string> cards = {
+        card({"SURGEOM", "1", "CONIC", "100."}), card({"FITPOLY", "1", "ZFR"}), card({"SUBT", "1", "NONE", "ROC"}),
+        card({"SURAPER", "1", "ELLI", "10."}),   card({"SUROBST", "1", "ELLI", "1."}), card({"SURWT", "1", "EQUAL"}),
+        card({"SUROFF", "1", "1.", "2.", "NORM"}), card({"SLUMP", "1", "ADDZ"}),   card({"NOFIT", "1", "2", "0"}),
+    };
+    DeckRun first, last;
+    std::vector<std::string> deck = {kDroppedcardsS1};
+    deck.insert(deck.end(), cards.begin(), cards.end());
+    first.read(deck);
+    deck.erase(deck.begin());
+    deck.push_back(kDroppedcardsS1);
+    last.read(deck);
+    ASSERT_EQ(first.status, 0);
+    ASSERT_EQ(last.status, 0);
+    EXPECT_EQ(last.screen, "");
+    for (const DeckRun* run : {&first, &last}) {
+        const RunContext& c = run->ctx;
+        EXPECT_EQ(c.surftab.geomtype[1], 1);  // CONIC
+        EXPECT_EQ(c.surftab.roc[1], 100.0);
+        EXPECT_EQ(c.fitopts.fittype[1], 12);  // ZFR
+        EXPECT_EQ(c.fitopts.maxn[1], 12);
+        EXPECT_EQ(c.fitopts.rbsub[1], -1);
+        EXPECT_EQ(c.cardcounts.naper, 1);
+        EXPECT_EQ(c.apertab.slot[1], 1);
+        EXPECT_EQ(c.cardcounts.nobst, 1);
+        EXPECT_EQ(c.surftab.fitwt[1], WeightOpt::Equal);
+        EXPECT_EQ(c.surftab.offx[1], 1.0);
+        EXPECT_EQ(c.surftab.segaxis[1], SegAxis::Norm);
+        EXPECT_EQ(c.surftab.slumpmode[1], SlumpMode::Addz);
+    }
+}
+
+// A grating card and a fit frame at the nodes take what the SURFACE card gives (its line 2
+// grating word, its vertex frame), wherever that card stands.
+TEST(DroppedCards, CardsThatTakeTheSurfaceCardsValuesActBeforeIt)
+{
+    const std::vector<std::string> surface = {card({"SURFACE", "1", "G1", "PROP", "7", "3"}), card({"", "GRT"})};
+    const std::vector<std::string> cards = {card({"SURGRT", "1", "2", "0.01", "MM", "1."}),
+                                            card({"SUROFF", "1", "", "", "", "12", "", "", "CENTER"})};
+    for (bool surfacefirst : {true, false}) {
+        SCOPED_TRACE(surfacefirst ? "SURFACE first" : "SURFACE last");
+        std::vector<std::string> deck = surfacefirst ? surface : cards;
+        const std::vector<std::string>& rest = surfacefirst ? cards : surface;
+        deck.insert(deck.end(), rest.begin(), rest.end());
+        DeckRun run(deck);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(run.screen, "");
+        EXPECT_EQ(run.ctx.cardcounts.grating, 1);
+        EXPECT_EQ(run.ctx.surftab.diforder[1], 2);
+        EXPECT_EQ(run.ctx.surftab.difoptic[1], 3);  // the optic number of SURFACE field 6
+        EXPECT_EQ(run.ctx.surftab.fcid[1], 7);      // the VCID, for the frame at the nodes
+        EXPECT_EQ(run.ctx.surftab.refcid[1], 12);
+    }
 }
 
 TEST(DroppedCards, TheCardAfterItsSurfaceGivesNoWarning)
@@ -76,14 +153,14 @@ TEST(DroppedCards, TheCardAfterItsSurfaceGivesNoWarning)
 
 TEST(DroppedCards, ListCardNamingNoSurfaceOfTheDeck)
 {
-    std::string nowhere = "no surface 7 is defined in the deck.";
+    const std::string nowhere7 = nowhere(7);
     expectwarnings({
-        {"SURPOLY", {kDroppedcardsS1, card({"SURPOLY", "7", "2", "0", "1."})}, ignored("SURPOLY", 2, nowhere)},
-        {"SURTILT", {kDroppedcardsS1, card({"SURTILT", "7", "1.", "1."})}, ignored("SURTILT", 2, nowhere)},
-        {"NOFIT", {kDroppedcardsS1, card({"NOFIT", "7", "2", "0"})}, ignored("NOFIT", 2, nowhere)},
-        {"SURDEF", {kDroppedcardsS1, card({"SURDEF", "7", "1", "10"})}, ignored("SURDEF", 2, nowhere)},
-        {"SEGDEF1 with its name line", {kDroppedcardsS1, card({"SEGDEF1", "7"}), asmline("PART")}, ignored("SEGDEF1", 2, nowhere)},
-        {"SURRB", {kDroppedcardsS1, card({"SURRB", "7", "1", "10"})}, ignored("SURRB", 2, nowhere)},
+        {"SURPOLY", {kDroppedcardsS1, card({"SURPOLY", "7", "2", "0", "1."})}, ignored("SURPOLY", 2, nowhere7)},
+        {"SURTILT", {kDroppedcardsS1, card({"SURTILT", "7", "1.", "1."})}, ignored("SURTILT", 2, nowhere7)},
+        {"NOFIT", {kDroppedcardsS1, card({"NOFIT", "7", "2", "0"})}, ignored("NOFIT", 2, nowhere7)},
+        {"SURDEF", {kDroppedcardsS1, card({"SURDEF", "7", "1", "10"})}, ignored("SURDEF", 2, nowhere7)},
+        {"SEGDEF1 with its name line", {kDroppedcardsS1, card({"SEGDEF1", "7"}), asmline("PART")}, ignored("SEGDEF1", 2, nowhere7)},
+        {"SURRB", {kDroppedcardsS1, card({"SURRB", "7", "1", "10"})}, ignored("SURRB", 2, nowhere7)},
     });
     // The later phases look these up among all surfaces: ahead of the SURFACE card is fine.
     DeckRun ahead({card({"SURPOLY", "1", "2", "0", "1."}), card({"SURDEF", "1", "1", "10"}), kDroppedcardsS1});

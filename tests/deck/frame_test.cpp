@@ -83,14 +83,14 @@ TEST(Frame, DefaultsFromOtherCardsDoNotDependOnTheirOrder)
     const std::vector<std::string> s1 = {card({"SURFACE", "1", "M1", "PROP", "5"})};
     const std::vector<std::string> s12 = {card({"SURFACE", "12", "M1"})};
     const std::vector<Case> cases = {
-        {"grating wavelength", grt, {card({"SOL", "FIT", "0.5"})}, {card({"SURGRT", "1", "1", "0.01"})},
+        {"grating wavelength", grt, {card({"SOL", "FIT", "0.5"})}, {card({"SURGRT", "1", "1", "0.01", "", "1."})},
          [](Rec c) { return c.surftab.difwave[1]; }, 0.5},
-        {"grating unit OPT", grt, {card({"OPTPROG", "CODEV", "CM"})}, {card({"SURGRT", "1", "1", "0.01", "OPT"})},
+        {"grating unit OPT", grt, {card({"OPTPROG", "CODEV", "CM"})}, {card({"SURGRT", "1", "1", "0.01", "OPT", "1."})},
          [](Rec c) { return c.surftab.difunit[1]; }, 2},
-        {"grating unit FE", grt, {card({"FEAPROG", "NASTRAN", "M"})}, {card({"SURGRT", "1", "1", "0.01", "FE"})},
+        {"grating unit FE", grt, {card({"FEAPROG", "NASTRAN", "M"})}, {card({"SURGRT", "1", "1", "0.01", "FE", "1."})},
          [](Rec c) { return c.surftab.difunit[1]; }, 3},
         {"a later grating card's own unit", grt, {card({"OPTPROG", "CODEV", "CM"})},
-         {card({"SURGRT", "1", "1", "0.01"}), card({"SURGRT", "1", "1", "0.01", "MM"})},
+         {card({"SURGRT", "1", "1", "0.01", "", "1."}), card({"SURGRT", "1", "1", "0.01", "MM", "1."})},
          [](Rec c) { return c.surftab.difunit[1]; }, 1},
         {"phase wavelength blank", pha, {card({"SOL", "FIT", "0.6"})}, {card({"SURPHA", "1", "1", "XY"})},
          [](Rec c) { return c.surftab.difwave[1]; }, 0.6},

@@ -63,7 +63,7 @@ std::vector<WholedeckGroup> surfacegroups()
 {
     return {
         {card({"SURFACE", "12", "M1", "PROP", "0"}), card({"", "GRT", "NAME"}), "%       long/surface/name"},
-        {lcard({"SURFACE*", "13", "M2", "PROP", "0"}), wholedeck_star({"13", "POS", "0", "0"}), wholedeck_star({"POLPHA"})},
+        {lcard({"SURFACE*", "13", "M2", "NAME", "0"}), wholedeck_star({"13", "POS", "0", "0"}), wholedeck_star({"POLPHA"})},
         {card({"SEGMENT", "12", "14", "S1", "PROP"})},
         {lcard({"SEGMENT*", "12", "15", "S2", "PROP"})},
         {card({"SURDEF", "12", "1", "100"}), asmline("ASM A"), asmline("ASM B")},
@@ -139,7 +139,7 @@ std::vector<WholedeckGroup> surfacegroups()
         {card({"DATSUR", "1", "12"})},
         {lcard({"DATSUR*", "2", "13"})},
         {card({"SUBT", "12", "ALL"})},
-        {lcard({"SUBT*", "13", "BFP", "SAG", "GLB"}), wholedeck_star({"5"})},
+        {lcard({"SUBT*", "13", "BFP", "SAG", "CID"}), wholedeck_star({"5"})},
         {card({"FITPOLY", "12", "ZRN"})},
         {lcard({"FITPOLY*", "13", "ZRN"}), wholedeck_star({"100."})},
         {card({"FITPHA", "13", "ZRN"})},
@@ -493,8 +493,17 @@ std::string wholedeck_withoutunread(const std::string& text)
 {
     std::string out, block;
     std::stringstream in(text);
+    // A card the deck's solution type does not read, and a range or component card for a
+    // surface whose selection takes no ranges or no components (the deck gives every card
+    // form to a few surfaces, so some meet the other form's surface): warned as meant.
+    auto meant = [&] {
+        return block.find(" has no effect: SOL ") != std::string::npos ||
+               (block.find(" ignored:") != std::string::npos &&
+                (block.find(" selects by ") != std::string::npos ||
+                 block.find(" takes its rigid-body weights by ") != std::string::npos));
+    };
     auto flush = [&] {
-        if (block.find(" has no effect: SOL ") == std::string::npos) out += block;
+        if (!meant()) out += block;
         block.clear();
     };
     for (std::string l; std::getline(in, l);) {

@@ -202,6 +202,7 @@ void twoplates(SurfsetupSetupRun& run)
         auto us = static_cast<std::size_t>(s);
         run.ctx.surftab.fitwt[us] = WeightOpt::Calc;
         run.ctx.surftab.rbwt[us] = WeightOpt::Calc;
+        run.ctx.surftab.rbwtid[us] = 1;  // the property of the plates' elements
         run.ctx.surftab.geomtype[us] = s == 1 ? 1 : 90;
         run.ctx.surftab.roc[us] = 500.0;
     }

@@ -123,9 +123,6 @@ TEST(Deck3EndToEnd, DecksThatMustStop)
         {"an OP4 result file",
          {card({"FEAPROG", "NASTRAN"}), "DFFILE% cases.op4"},
          {"", "  **Old DMAP alter NOT supported", "   use v2018 alter to write double prec"}},
-        {"a datum without its reference surface",
-         {card({"SURFACE", "1", "M1"}), card({"DATUM", "SURFACE"}), card({"DATDEF", "5"})},
-         {"", "  **Could NOT find Ref surface of DATUM surface=90000000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,10 +158,21 @@ TEST(Deck3EndToEnd, InputErrorEndsAfterTheEcho)
           card({"FITPOLY", "1", "ZRN"})},
          true,
          {" **Warning: GRCONIC surfaces can only", "   be fit with FLG or GRLEG poly"}},
-        {"a segment whose parent is no surface at STD",
+        {"a segment whose parent no card gives at STD",
          {card({"SURFACE", "1", "M1"}), card({"SEGMENT", "9", "21", "S1"})},
          false,
-         {" **Warning: SEGMENT parent surface NOT found", "   Segment SID=      21  Parent SID=       9"}},
+         {" **Error: SEGMENT on deck line 5, field 2, columns 9-16:", "   surface 9 is not defined",
+          "   no SURFACE, SEGMENT, DATUM or DATUMS card has that id;",
+          "   the segment takes its parent's frame, shape and material"}},
+        {"a segment whose parent is a segment at STD",
+         {card({"SURFACE", "1", "M1"}), card({"SEGMENT", "1", "21", "S1"}), card({"SEGMENT", "21", "22", "S2"})},
+         false,
+         {" **Warning: SEGMENT parent surface NOT found", "   Segment SID=      22  Parent SID=      21"}},
+        {"a datum without its reference surface at STD",
+         {card({"SURFACE", "1", "M1"}), card({"DATUM", "SURFACE"}), card({"DATDEF", "5"})},
+         false,
+         {" **Error: DATDEF on deck line 6, field 2, columns 9-16: surface 5 is not defined",
+          "   no SURFACE, SEGMENT, DATUM or DATUMS card has that id;", "   the datum takes the nodes of that surface"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -174,13 +174,13 @@ TEST(DeckEndToEnd, DeckWithoutACardStops)
 }
 
 // Cards that would be lost without a word are named in the report's warnings, and the
-// run goes on with the rest of the deck.
+// run goes on with the rest of the deck. A card before its surface's card is not lost.
 TEST(DeckEndToEnd, DroppedCardsAreWarnedInTheReport)
 {
     TempDir dir;
     std::vector<std::string> lines = {"OUTNAME%drops",
                                       card({"SOL", "FIT", "0.6328"}),
-                                      card({"FITPOLY", "1", "ZFR"}),
+                                      card({"FITPOLY", "2", "ZFR"}),
                                       card({"SURFACE", "1", "M1"}),
                                       card({"SURDEF", "1", "1", "10"}),
                                       card({"SURPOLY", "3", "2", "0", "1."}),
@@ -190,12 +190,12 @@ TEST(DeckEndToEnd, DroppedCardsAreWarnedInTheReport)
     EXPECT_EQ(run.status, 0) << run.screen;
     std::string report = readfile(dir.path / "drops.fit");
     for (const char* want : {" **Warning: FITPOLY card on deck line 3 ignored:",
-                             "   no surface 1 is defined before it.",
+                             "   no surface 2 is defined in the deck",
                              " **Warning: deck drops.dat, line 7, not read:",
                              "   \"FITPLOY\" is no card keyword",
                              " **Warning: 1 line of deck drops.dat was not read",
                              " **Warning: SURPOLY card on deck line 6 ignored:",
-                             "   no surface 3 is defined in the deck."})
+                             "   no surface 3 is defined in the deck"})
         EXPECT_NE(report.find(want), std::string::npos) << want << "\n" << report;
 }
 

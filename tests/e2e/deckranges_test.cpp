@@ -250,9 +250,8 @@ TEST(DeckRangesEndToEnd, ReferencesTheSolutionTypeDoesNotUseAreWarned)
     const Case cases[] = {
         {"SURFACE MCID 77 in SOL FIT", kFit,
          "SURFACE 1", "SURFACE 1       PRIMARY PROP    0                               77",
-         {" **Warning: SURFACE 1, field 8: material system 77 is not defined",
-          "   neither the model nor a CORD card gives it; SOL FIT does not use it",
-          "   (it stops SOL DNDS and BIRE for a lens entering through the surface,", "   and vector cases of the MCID frame)"}},
+         {" **Warning: SURFACE on deck line @, field 9, columns 65-72:", "   coordinate system 77 is not defined",
+          "   neither the model nor a CORD card gives it; the run does not use it"}},
         {"SURFACE material 77 in SOL FIT", kFit,
          "SURFACE 1", "SURFACE 1       PRIMARY PROP    0                       77",
          {" **Warning: SURFACE on deck line @, field 8, columns 57-64:", "   material 77 is not defined",
@@ -293,7 +292,8 @@ TEST(DeckRangesEndToEnd, TheSameReferencesStopTheTypesThatUseThem)
     const Case cases[] = {
         {"MCID of a lens entrance in SOL DNDS", kDnds,
          "SURFACE 1", "SURFACE 1       ENTRANCEPROP    0                       5       77",
-         {"***material coord sys NOT found          77"}},
+         {" **Error: SURFACE on deck line @, field 9, columns 65-72:", "   coordinate system 77 is not defined",
+          "   neither the model nor a CORD card gives it;", "   the crystal axes of the lens entering through the surface"}},
         {"MATN1 table in SOL DNDT", kDndt, "MATN1", "MATN1   5       1.5             0.      DATA    LINLIN  12",
          {" **Error: MATN1 on deck line @, field 8, columns 57-64: table 12 is not defined",
           "   no TABLE card gives it;", "   the LINLIN model reads the index against wavelength from it"},
@@ -301,7 +301,7 @@ TEST(DeckRangesEndToEnd, TheSameReferencesStopTheTypesThatUseThem)
         {"material of a surface the line of sight traces", kLos,
          "SURFACE 1", "SURFACE 1       FOLD    PROP    1                       77",
          {" **Error: SURFACE on deck line @, field 8, columns 57-64:", "   material 77 is not defined",
-          "   no MAT card gives it; the index after the surface in the line of sight"},
+          "   no MAT card gives it;", "   the ray trace of the line of sight takes the index after the surface from it"},
          true},
     };
     for (const Case& c : cases) {
@@ -310,31 +310,35 @@ TEST(DeckRangesEndToEnd, TheSameReferencesStopTheTypesThatUseThem)
         EXPECT_EQ(run.status, 1) << run.screen;
         std::vector<std::string> lines = c.stop;
         if (std::size_t at = lines[0].find('@'); at != std::string::npos) lines[0].replace(at, 1, std::to_string(run.lineof(c.line)));
-        const std::string stop = c.warnings ? warned(lines) : lines[0];
+        // A stop's head, with its second line where the head breaks after the field.
+        const std::string head = lines[0].back() == ':' ? lines[0] + "\n" + lines[1] : lines[0];
+        const std::string stop = c.warnings ? warned(lines) : head;
         EXPECT_TRUE(has(run.screen, stop) || has(run.report, stop)) << run.screen << run.report;
         EXPECT_FALSE(has(run.report, "is not defined") && !has(stop, "is not defined")) << run.report;
     }
 }
 
-TEST(DeckRangesEndToEnd, SurfacesWithoutAGridStopNamingTheirSelectionAndTheModel)
+// A range that names nothing of the model stops the run once the model is read, naming the
+// card, its line and the range, and the model file it was looked for in.
+TEST(DeckRangesEndToEnd, SurfaceRangesThatNameNothingStopNamingTheCard)
 {
     struct Case {
         const char* what;
         DeckEdit edit;
-        std::string model, selection;
+        std::string range;
     };
     const Case cases[] = {
-        {"SURDEF of a property no element has", replaced("SURDEF  1", "SURDEF  1       57"), "example.bdf", "PROP 57"},
-        {"MODFILE% naming the punch file", replaced("MODFILE%", "MODFILE%example.pch"), "example.pch", "PROP 1"},
+        {"SURDEF of a property no element has", replaced("SURDEF  1", "SURDEF  1       57"), "property 57"},
+        {"MODFILE% naming the punch file", replaced("MODFILE%", "MODFILE%example.pch"), "property 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ExampleRun run = runexample(kFit, {c.edit});
         EXPECT_EQ(run.status, 1) << run.screen;
-        const std::string line = std::to_string(run.lineof(c.selection == "PROP 57" ? "SURDEF  1       57" : "SURDEF  1       1"));
-        EXPECT_TRUE(has(run.screen, " **Error: NO surface has a grid, so SOL FIT has nothing to work on\n"
-                                    "   no node of the model file " + c.model + " belongs to a surface:\n"
-                                    "   SURFACE 1 selects " + c.selection + " (SURDEF on deck line " + line + ")\n"))
+        const std::string line = std::to_string(run.lineof(c.range == "property 57" ? "SURDEF  1       57" : "SURDEF  1       1"));
+        EXPECT_TRUE(has(run.screen, " **Error: SURDEF on deck line " + line + ", field 3, columns 17-24:\n   " + c.range +
+                                        " is not defined\n   no element of the model has that property;\n"
+                                        "   the surface takes its nodes from it\n"))
             << run.screen;
         EXPECT_FALSE(has(run.screen, "End-of-Job")) << run.screen;
     }

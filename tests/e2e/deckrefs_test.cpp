@@ -123,15 +123,14 @@ TEST(DeckReferences, EveryNameThatNamesNothingStopsOrIsWarned)
         // Forces, tables, sets and terms.
         {"a force at a grid the model lacks", "harm", "harm.dat",
          {{"VECTOR  5", "VECTOR  5       9999    0.      0.      1."}}, 1, W::Screen,
-         " **Error: VECTOR on deck line 16, field 3, columns 17-24: grid 9999 has no mode shape\n"
-         "   no eigenvector of the results file gives grid 9999\n"
-         "   the force of HARMTYP on deck line 15 would be 0 there\n"},
+         " **Error: VECTOR on deck line 16, field 3, columns 17-24:\n   grid 9999 is not defined\n"
+         "   the model has no such grid; the force acts at it\n"},
         {"a damping table no TABLE defines", "harm", "harm.dat", {{"DMPTYP", "DMPTYP  DATA    LINLIN  7"}}, 1, W::Report,
          " **Error: DMPTYP on deck line 23, field 4, columns 25-32: table 7 is not defined"},
         {"a datum set no DATUMS defines", "fit", "example.dat", {{"", datum}, {"", datdef}, {"", "DATSUR  3       1"}}, 1,
-         W::Report, " **Error: DATSUR on deck line 21, field 1: datum set 3 is not defined"},
+         W::Report, " **Error: DATSUR on deck line 21, field 2, columns 9-16:"},
         {"a DATSUR surface no SURFACE defines", "fit", "example.dat", {{"", datum}, {"", datdef}, {"", "DATSUR  0       7"}},
-         1, W::Report, " **Error: DATSUR on deck line 21, field 2: surface 7 is not defined"},
+         1, W::Report, " **Error: DATSUR on deck line 21, field 3, columns 17-24:"},
         {"an ACEQN term on no actuator case", "act", "dm.dat",
          {{"", aceprm}, {"", aceqn}, {"", "        99              1.0     FEA"}}, 1, W::Screen,
          " **Error: ACEQN on deck line 22, line 2 field 2, columns 9-16:\n   subcase 99 is not defined\n"
@@ -142,7 +141,7 @@ TEST(DeckReferences, EveryNameThatNamesNothingStopsOrIsWarned)
          "   a subcase in 101 to 107 is not defined\n"},
         {"a dragged system no system defines", "slump", "slump.dat",
          {{"SLUMP   1", "SLUMP   1       USEZ                            YES     77"}}, 1, W::Screen,
-         "     **Error: SLUMP 1, field 7: dragged coordinate system 77 is not defined\n"},
+         " **Error: SLUMP on deck line 13, field 8, columns 57-64:\n   coordinate system 77 is not defined\n"},
         // Cards on an id nothing defines.
         {"a HITOUT surface no SURFACE defines", "zmap", "fold.dat", {{"HITOUT  1       INPUT", "HITOUT  9       INPUT   SAG     CSV"}},
          0, W::Report, " **Warning: HITOUT card on deck line 19 ignored:"},
@@ -156,8 +155,19 @@ TEST(DeckReferences, EveryNameThatNamesNothingStopsOrIsWarned)
          " **Error: VECFILE weights are asked for on SURWT/SEGWT (surface 1),\n   but the deck names no VECFILE% file\n"},
         {"a SURRB range with no model node", "fit", "example.dat",
          {{"", "SURWT   1                       NODE"}, {"", "SURRB   1       90000   90100"}}, 1, W::Screen,
-         " **Error: surface 1 has no rigid-body node (SURWT field 4 NODE)\n"
-         "   no model node is in the node range 90000-90100 of SURRB 1 on deck line 20\n"},
+         " **Error: SURRB on deck line 20, field 3, columns 17-24:\n   a grid in 90000 to 90100 is not defined\n"},
+        {"a SEGRB range of no element of its segment", "rack", "seg.dat",
+         {{"", "SEGWT   11                      PROP"}, {"", "SEGRB   11      2"}}, 1, W::Screen,
+         " **Error: surface 11 has no rigid-body node (SURWT field 5 PROP)\n"
+         "   no element of the surface has a property in the range 2-2 of SURRB 11 on deck line 18\n"},
+        {"SURWT CALC of a property no element of the model has", "fit", "example.dat",
+         {{"", "SURWT   1       CALC            CALC    57"}}, 1, W::Screen,
+         " **Error: SURWT on deck line 19, field 6, columns 41-48:\n   property 57 is not defined\n"
+         "   no element of the model has that property;\n"},
+        {"SEGWT CALC of a property no element of the segment has", "rack", "seg.dat",
+         {{"", "SEGWT   11      CALC            CALC    2"}}, 1, W::Screen,
+         " **Error: SEGWT on deck line 17, field 6, columns 41-48:\n"
+         "   no element of surface 11 (inside its aperture) has property 2\n"},
     };
     for (const DeckrefsCase& c : cases) {
         SCOPED_TRACE(std::string(c.example) + ": " + c.what);

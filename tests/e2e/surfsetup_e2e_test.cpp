@@ -61,7 +61,7 @@ std::string surfsetupe2e_deck(const std::string& job, const std::string& model, 
     return "$ flat plate\nOUTNAME%" + job + "\nSOL     FIT     0.6328  SAG     LIN\nFEAPROG NASTRAN MM      PATRAN\n"
            "OPTPROG CODEV   MM\nMODFILE%" + model + "\nDFFILE% plate.pch\nDIAGPRT STD\nOUTGEOM YES\nPARAM   OUT2D   YES\n"
            "SURFACE 1       PLATE   PROP    0\nSURDEF  1       " + std::to_string(pid) + "\nSURGEOM 1       FLAT\n"
-           "FITPOLY 1       ZRN     4       4       2.\nSURFACE 2       EMPTY   NODE    0\nSURDEF  2       900     910\n"
+           "FITPOLY 1       ZRN     4       4       2.\nSURFACE 2       EMPTY   MESH    0\n"
            "PARAM   NODATA  YES\n";
 }
 

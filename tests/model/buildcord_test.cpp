@@ -10,6 +10,14 @@
 namespace marvex {
 namespace {
 
+// The table built and checked, as the model read does once the deck's fields that name a
+// system are judged.
+void buildchecked(RunContext& ctx, CordCards& cards, int& count)
+{
+    buildcord(ctx, cards, count);
+    cordchecks(ctx);
+}
+
 struct Defs {
     std::unique_ptr<CordCards> cards = std::make_unique<CordCards>();
     int count = 0;
@@ -54,14 +62,14 @@ TEST(BuildCord, NoDefinitionsLeaveTheBasicSystem)
     test::ModelRun run;
     run.addslot(1, 1, 0);
     Defs defs;
-    buildcord(run.ctx, *defs.cards, defs.count);
+    buildchecked(run.ctx, *defs.cards, defs.count);
     ASSERT_EQ(run.ctx.cordtab.entries.size(), 1u);
     EXPECT_EQ(run.ctx.cardcounts.cord, 1);
 
     test::ModelRun missing;
     missing.addslot(1, 1, 0);
     missing.addslot(2, 1, 5);
-    EXPECT_EQ(missing.stopcode([&] { buildcord(missing.ctx, *defs.cards, defs.count); }), 1);
+    EXPECT_EQ(missing.stopcode([&] { buildchecked(missing.ctx, *defs.cards, defs.count); }), 1);
     EXPECT_EQ(test::splitlines(missing.screen).back(), "     **Error: Coord Sys NOT found =       5");
 }
 
@@ -72,7 +80,7 @@ TEST(BuildCord, ThreePointDefinitions)
     defs.add(4, CordKind::Rect, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
     defs.add(2, CordKind::Cyl, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
     defs.add(3, CordKind::Rect, 2, {1, 90, 0}, {1, 90, 1}, {2, 90, 0});  // in the cylindrical system 2
-    buildcord(run.ctx, *defs.cards, defs.count);
+    buildchecked(run.ctx, *defs.cards, defs.count);
     const CordEntry& c4 = buildcord_entry(run.ctx, 4);
     EXPECT_EQ(c4.origin, (std::array<double, 3>{1, 2, 3}));
     expectmatrix(c4, {1, 0, 0, 0, 1, 0, 0, 0, 1});
@@ -93,7 +101,7 @@ TEST(BuildCord, AxisAndAngleForms)
     defs.add(3, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 90}, {0, 0, 0}, CordForm::AnglesXyz);
     defs.add(4, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1.5707963267948966}, {0, 0, 0}, CordForm::AnglesXyz, {0, 0, 0}, AngUnit::Rad);
     defs.add(5, CordKind::Rect, 0, {0, 0, 0}, {0, 2, 0}, {-3, 0, 0}, CordForm::AxisColumns, {0, 0, 4});  // axes are normalised
-    buildcord(run.ctx, *defs.cards, defs.count);
+    buildchecked(run.ctx, *defs.cards, defs.count);
     expectmatrix(buildcord_entry(run.ctx, 1), {0, -1, 0, 1, 0, 0, 0, 0, 1});
     expectmatrix(buildcord_entry(run.ctx, 2), {0, 1, 0, -1, 0, 0, 0, 0, 1});
     expectmatrix(buildcord_entry(run.ctx, 3), {0, 1, 0, -1, 0, 0, 0, 0, 1});
@@ -123,7 +131,7 @@ TEST(BuildCord, ReverseChainOfNineteenResolvesTwentyStops)
         Defs defs;
         // System i is given in system i + 1; the last in basic.
         for (int i = 1; i <= levels; ++i) defs.shifted(i, i == levels ? 0 : i + 1, {1, 0, 0});
-        int code = run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); });
+        int code = run.stopcode([&] { buildchecked(run.ctx, *defs.cards, defs.count); });
         if (levels == 19) {
             EXPECT_EQ(code, -1);
             EXPECT_NEAR(buildcord_entry(run.ctx, 1).origin[0], 19.0, 1e-12);
@@ -150,7 +158,7 @@ TEST(BuildCord, ThreeLevelChainInReverseOrderComposesTheRotations)
     defs.add(30, CordKind::Rect, 20, {0, 0, 3}, {0, 0, 4}, {1, 0, 3});
     defs.add(20, CordKind::Rect, 10, {0, 2, 0}, {0, 1, 0}, {1, 2, 0});
     defs.add(10, CordKind::Rect, 0, {1, 0, 0}, {1, 0, 1}, {1, 1, 0});
-    buildcord(run.ctx, *defs.cards, defs.count);
+    buildchecked(run.ctx, *defs.cards, defs.count);
     const auto& e = run.ctx.cordtab.entries;
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ((std::vector<int>{e[1].id, e[2].id, e[3].id}), (std::vector<int>{10, 20, 30}));
@@ -170,7 +178,7 @@ TEST(BuildCord, SphericalReferenceTakesRadiusAndTwoAngles)
     defs.add(3, CordKind::Sph, 0, {0, 0, 5}, {0, 0, 6}, {1, 0, 5});
     // R 2, theta 90 (in the x-y plane), phi 90 (towards y): local (0, 2, 0) of system 3.
     defs.add(4, CordKind::Rect, 3, {2, 90, 90}, {3, 90, 90}, {2, 0, 0});
-    buildcord(run.ctx, *defs.cards, defs.count);
+    buildchecked(run.ctx, *defs.cards, defs.count);
     const CordEntry& c4 = buildcord_entry(run.ctx, 4);
     EXPECT_NEAR(c4.origin[0], 0, 1e-12);
     EXPECT_NEAR(c4.origin[1], 2, 1e-12);
@@ -195,7 +203,7 @@ TEST(BuildCord, UnresolvableReferencesStopAfterTheLastPass)
         run.openreport();
         Defs defs;
         for (auto [id, ref] : c.defs) defs.shifted(id, ref, {1, 0, 0});
-        EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1) << c.what;
+        EXPECT_EQ(run.stopcode([&] { buildchecked(run.ctx, *defs.cards, defs.count); }), 1) << c.what;
         std::vector<std::string> want{"", "", "     **Number coord sys converted =" + fmt_i(c.converted, 5),
                                       "     **Number coord sys in file   =" + fmt_i(static_cast<int>(c.defs.size()), 5)};
         for (int id : c.left) want.push_back(listdirected({"     Not converted=", id}));
@@ -211,7 +219,7 @@ TEST(BuildCord, DuplicateIdsMustAgreeWithinTheTolerance)
         Defs defs;
         defs.shifted(7, 0, {1, 0, 0});
         defs.shifted(7, 0, {1 + 5e-7, 0, 0});
-        buildcord(run.ctx, *defs.cards, defs.count);
+        buildchecked(run.ctx, *defs.cards, defs.count);
         EXPECT_EQ(run.ctx.cordtab.entries.size(), 3u);
     }
     struct Case {
@@ -226,7 +234,7 @@ TEST(BuildCord, DuplicateIdsMustAgreeWithinTheTolerance)
         defs.shifted(7, 0, {1, 0, 0});
         int k = defs.shifted(7, c.ref2, {1 + c.dx, 0, 0});
         defs.cards->type[k] = c.type2;
-        EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
+        EXPECT_EQ(run.stopcode([&] { buildchecked(run.ctx, *defs.cards, defs.count); }), 1);
         auto screen = test::splitlines(run.screen);
         ASSERT_EQ(screen.size(), 3u);
         EXPECT_EQ(screen[1], "**Error: multiple definition of coord id=       7");
@@ -242,7 +250,7 @@ TEST(BuildCord, VertexSystemMustBeRectangular)
     run.addslot(1, 1, 2);
     Defs defs;
     defs.add(2, CordKind::Cyl, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
-    EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
+    EXPECT_EQ(run.stopcode([&] { buildchecked(run.ctx, *defs.cards, defs.count); }), 1);
     EXPECT_EQ(test::splitlines(run.screen).back(), "     **Error: Surf Coord Sys NOT rect =       2");
     EXPECT_EQ(run.report(), "");  // DIAGPRT 0: the screen only
 }
@@ -253,7 +261,7 @@ TEST(BuildCord, DeckSystemsFollowTheModelsAndDeckCountBecomesTheTableCount)
     run.addcord(50, CordKind::Rect, 10, {0, 0, 1}, {0, 0, 2}, {1, 0, 1});
     Defs defs;
     defs.shifted(10, 0, {5, 0, 0});
-    buildcord(run.ctx, *defs.cards, defs.count);
+    buildchecked(run.ctx, *defs.cards, defs.count);
     EXPECT_EQ(defs.count, 2);
     ASSERT_EQ(run.ctx.cordtab.entries.size(), 3u);
     EXPECT_EQ(run.ctx.cordtab.entries[2].id, 50);
@@ -268,7 +276,7 @@ TEST(BuildCord, LimitsOfTheTableAreChecked)
         test::ModelRun run;
         Defs defs;
         for (int i = 1; i <= 5000; ++i) defs.shifted(i, 0, {static_cast<double>(i), 0, 0});
-        EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
+        EXPECT_EQ(run.stopcode([&] { buildchecked(run.ctx, *defs.cards, defs.count); }), 1);
         auto screen = test::splitlines(run.screen);
         ASSERT_EQ(screen.size(), 4u);
         EXPECT_EQ(screen[2], "     **Error: Number of cord sys =  5001");
@@ -281,7 +289,7 @@ TEST(BuildCord, LimitsOfTheTableAreChecked)
         for (int i = 1; i <= 4999; ++i) defs.shifted(i, 0, {0, 0, 0});
         run.addcord(6000, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
         run.addcord(6001, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
-        EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
+        EXPECT_EQ(run.stopcode([&] { buildchecked(run.ctx, *defs.cards, defs.count); }), 1);
         EXPECT_EQ(test::splitlines(run.screen)[0], listdirected({"**Error: too many coordinate systems"}));
     }
 }
@@ -291,7 +299,7 @@ TEST(BuildCord, DegenerateDefinitionStopsInsteadOfAZeroMatrix)
     test::ModelRun run;
     Defs defs;
     defs.add(3, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {0, 0, 5});  // C on the z axis
-    EXPECT_EQ(run.stopcode([&] { buildcord(run.ctx, *defs.cards, defs.count); }), 1);
+    EXPECT_EQ(run.stopcode([&] { buildchecked(run.ctx, *defs.cards, defs.count); }), 1);
     EXPECT_NE(run.screen.find("degenerate, cid=       3"), std::string::npos);
 }
 
@@ -302,7 +310,7 @@ TEST(BuildCord, TableReport)
     run.ctx.outopts.diagprt = 2;
     Defs defs;
     defs.add(4, CordKind::Rect, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
-    buildcord(run.ctx, *defs.cards, defs.count);
+    buildchecked(run.ctx, *defs.cards, defs.count);
     auto lines = test::splitlines(run.report());
     std::vector<std::string> want{
         "",
@@ -339,7 +347,7 @@ TEST(BuildCord, OffsetsOfAnExistingFitSystem)
     run.ctx.surftab.geomtype[axial] = 100;
     Defs defs;
     defs.shifted(9, 0, {0, 3, 4});
-    buildcord(run.ctx, *defs.cards, defs.count);
+    buildchecked(run.ctx, *defs.cards, defs.count);
     EXPECT_DOUBLE_EQ(run.ctx.surftab.offx[flat], 0);
     EXPECT_DOUBLE_EQ(run.ctx.surftab.offy[flat], 3);
     EXPECT_DOUBLE_EQ(run.ctx.surftab.offx[axial], 4);

@@ -37,6 +37,7 @@ void system3(test::ModelRun& run)
     auto defs = std::make_unique<CordCards>();
     int count = 0;
     buildcord(run.ctx, *defs, count);
+    cordchecks(run.ctx);
 }
 
 // A COSMOS run on one of the hand-written models, with deck system 3.

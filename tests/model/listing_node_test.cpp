@@ -93,14 +93,14 @@ TEST(ListingNode, NameSurfaceWithElementsUsesThem)
 }
 
 // Rigid-body sets by name: the (slot, node) pair always; a node record only when no
-// surface took the node in the same call.
+// surface took the node in the same call. The SURRB1 card alone makes its component one the
+// deck asks for.
 TEST(ListingNode, RigidBodySetsByName)
 {
     NodeRun run;
     test::cellassembly(run.ctx);
     int s30 = run.addslot(30, 3);
     test::addrange(run, 30, 3, 3, 2);
-    test::addvector(run.ctx, "RBSET");  // makes the component one the deck asks for
     int s50 = run.addslot(50, 3);
     test::addrange(run, 50, 1, 1, 2);
     run.ctx.surftab.rbwt[static_cast<std::size_t>(s50)] = WeightOpt::Name;

@@ -3,6 +3,7 @@
 #include "common/fortran_format.hpp"
 #include "deck/readdeck.hpp"
 #include "deck/setdefaults.hpp"
+#include "driver/modelrefs.hpp"
 #include "driver/readmodel.hpp"
 #include "listingtest.hpp"
 
@@ -47,6 +48,53 @@ TEST(ListingReadModel, CosmosAndMarcModels)
         EXPECT_EQ(run.ctx.model.elmcnt.total, c.elements) << c.file;
         EXPECT_EQ(run.ctx.model.nodcnt.total, c.nodes) << c.file;
     }
+}
+
+// The deck's fields that name a grid, a property or an element of the model are judged
+// against what each program's reader meets: the listing's nodes and elements (every element
+// it lists, of whatever type), the COSMOS and MARC nodes and elements (MARC's elements
+// carry their type as the property the surfaces select).
+TEST(ListingReadModel, EveryReaderMarksTheIdsTheDeckNames)
+{
+    struct Case {
+        int feaprog;
+        std::string file;
+        int prop, grid, elem;  // ids each model has
+    } cases[] = {{3, "cosmos.lst", 7, 11, 1}, {3, "cosmos.gfm", 13, 1, 7}, {6, "marc_normal.dat", 75, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        test::ModelRun run;
+        run.ctx.runcontrol.feaprog = static_cast<FeaProg>(c.feaprog);
+        run.ctx.filenames.modfile = padto(test::datafile(c.file), 492);
+        run.openmodel(test::datafile(c.file));
+        if (c.file == "cosmos.lst") run.addcord(3, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+        run.addslot(1, 1);
+        run.addrange(1, c.prop, c.prop);
+        run.addnote(RefKind::Property, c.prop, c.prop, 10);
+        run.addnote(RefKind::Grid, c.grid, c.grid, 11);
+        run.addnote(RefKind::Element, c.elem, c.elem, 12);
+        run.addnote(RefKind::Property, 99999, 99999, 13);
+        run.addnote(RefKind::Grid, 99999, 99999, 14);
+        ModelTables tables;
+        readmodel(run.ctx, tables);
+        EXPECT_EQ(run.stopcode([&] { judgemodel(run.ctx); }), 1);
+        EXPECT_NE(run.screen.find("deck line 13,"), std::string::npos) << run.screen;
+        EXPECT_NE(run.screen.find("deck line 14,"), std::string::npos) << run.screen;
+        for (const char* line : {"line 10,", "line 11,", "line 12,"}) EXPECT_EQ(run.screen.find(line), std::string::npos) << run.screen;
+    }
+    // An ANSYS listing: its nodes and elements.
+    test::ModelRun run;
+    run.ctx.runcontrol.feaprog = FeaProg::Ansys;
+    run.openmodel(test::datafile("assembly.lis"));
+    run.addslot(10, 4);
+    test::addcomp(run.ctx, 10, "MIRROR_TOP", 0);
+    run.addnote(RefKind::Grid, 1, 3, 10);
+    run.addnote(RefKind::Grid, 99999, 99999, 11);
+    ModelTables tables;
+    readmodel(run.ctx, tables);
+    EXPECT_EQ(run.stopcode([&] { judgemodel(run.ctx); }), 1);
+    EXPECT_NE(run.screen.find("deck line 11,"), std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find("deck line 10,"), std::string::npos) << run.screen;
 }
 
 // A deck of an ABAQUS model whose surfaces are named components of part occurrences (the

@@ -130,6 +130,24 @@ struct ModelRun {
         return readfile(dir / "job.fit");
     }
 
+    // A value of a deck field that names a grid, a property or an element of the model (a
+    // note of the deck's reference table, run/deckrefs.hpp), the ids first..last: the model
+    // read marks what it meets of them, and judgemodel (driver/modelrefs.hpp) stops on the
+    // notes that name nothing. The note stands on deck line `line`.
+    void addnote(RefKind kind, std::int64_t first, std::int64_t last, std::int64_t line = 1)
+    {
+        static const RefRow grid{"SURDEF", 1, 3, RefKind::Grid}, prop{"SURDEF", 1, 3, RefKind::Property},
+            elem{"SURDEF", 1, 3, RefKind::Element};
+        RefNote note;
+        note.row = kind == RefKind::Grid ? &grid : kind == RefKind::Property ? &prop : &elem;
+        note.line = line;
+        note.place = {1, 3, 17, 24};
+        note.first = first;
+        note.last = last;
+        note.card = "SURDEF";
+        ctx.deckrefs.notes.push_back(note);
+    }
+
     // Runs f and returns the exit status of the stop it ends with, or -1 when it returns.
     int stopcode(const std::function<void()>& f)
     {

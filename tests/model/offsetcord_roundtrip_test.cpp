@@ -26,6 +26,7 @@ void offsetcordrt_build(test::ModelRun& run)
     auto defs = std::make_unique<CordCards>();
     int count = 0;
     buildcord(run.ctx, *defs, count);
+    cordchecks(run.ctx);
 }
 
 // Same type, origin and axes, to `tol` relative to the size of the values.

@@ -24,6 +24,7 @@ void offsetcord_build(test::ModelRun& run)
     auto defs = std::make_unique<CordCards>();
     int count = 0;
     buildcord(run.ctx, *defs, count);
+    cordchecks(run.ctx);
 }
 
 // An offset surface slot: fit system created at (offx, offy) of the vertex system.
@@ -180,17 +181,16 @@ TEST(OffsetCord, DraggedSystemTakesTheFitDefinitionInSlumpRuns)
     EXPECT_EQ(slmp[1].substr(0, 40), "CORD2C*               30               0");
     EXPECT_NE(run.report().find("Internally dragged Coord Sys\nCORD2C*"), std::string::npos);
 
+    // A dragged system that nothing defines is left out: the deck's SLUMP field names it,
+    // and the model read stops on it once the table is built (driver/modelrefs.hpp).
     test::ModelRun missing;
     missing.ctx.runcontrol.soltype = SolType::Slump;
     int m = missing.addslot(7, 1, 0, 0);
     missing.ctx.surftab.dragcs[m] = 1;
     missing.ctx.surftab.dragcid[m] = 31;
     missing.addcord(5, CordKind::Rect, 0, {1, 2, 3}, {1, 2, 4}, {2, 2, 3});
-    EXPECT_EQ(missing.stopcode([&] { offsetcord_build(missing); }), 1);
-    auto screen = test::splitlines(missing.screen);
-    ASSERT_EQ(screen.size(), 5u);
-    EXPECT_EQ(screen[2], "     **Error: SLUMP 7, field 7: dragged coordinate system 31 is not defined");
-    EXPECT_EQ(screen[3], "     no coordinate system of the model or the deck has id 31");
+    EXPECT_EQ(missing.stopcode([&] { offsetcord_build(missing); }), -1);  // no stop
+    EXPECT_LT(findcord(missing.ctx.cordtab, 31), 0);
 }
 
 TEST(OffsetCord, Cord2rCardsOfATable)

@@ -5,7 +5,9 @@
 #include <regex>
 
 #include "driver/driverstate.hpp"
+#include "driver/modelrefs.hpp"
 #include "driver/readmodel.hpp"
+#include "run/stop.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/nodelist.hpp"
 
@@ -100,6 +102,54 @@ TEST_F(ReadModelFlowTest, CgnsBlockBecomesLensNodes)
     EXPECT_DOUBLE_EQ(last.x[0], 30.0);
     EXPECT_DOUBLE_EQ(last.x[1], 40.0);
     EXPECT_DOUBLE_EQ(last.x[2], 60.0);
+}
+
+// A note of a deck field that names a grid or a property of the model, on deck line `line`.
+void flownote(RunContext& ctx, RefKind kind, int id, int line)
+{
+    static const RefRow grid{"LENDEF", 1, 3, RefKind::Grid}, prop{"LENDEF", 1, 3, RefKind::Property};
+    RefNote note;
+    note.row = kind == RefKind::Grid ? &grid : &prop;
+    note.line = line;
+    note.place = {1, 3, 17, 24};
+    note.first = note.last = id;
+    note.card = "LENDEF";
+    ctx.deckrefs.notes.push_back(note);
+}
+
+// The converted models' readers mark the grids and zones (the converted elements'
+// properties) they meet for the deck's fields that name them.
+TEST_F(ReadModelFlowTest, ConvertedModelsMarkTheIdsTheDeckNames)
+{
+    ctx->runcontrol.feaprog = FeaProg::Oflow;
+    std::vector<FlowZone> zones{{3, 2, 2}};
+    writeflowgrid(path("grid.in"), zones, {}, "");
+    writeflowq(path("q.save"), zones, {});
+    ctx->filenames.modfile = padto(path("grid.in"), 492);
+    ctx->dffile.name = padto(path("q.save"), 492);
+    flownote(*ctx, RefKind::Grid, 12, 10);
+    flownote(*ctx, RefKind::Grid, 13, 11);
+    flownote(*ctx, RefKind::Property, 100, 12);
+    flownote(*ctx, RefKind::Property, 5, 13);
+    readmodel(*ctx, tables);
+    screenout.clear();
+    EXPECT_THROW(judgemodel(*ctx), RunStop);
+    EXPECT_NE(screenout.find("LENDEF on deck line 11,"), std::string::npos) << screenout;
+    EXPECT_NE(screenout.find("LENDEF on deck line 13,"), std::string::npos) << screenout;
+    EXPECT_EQ(screenout.find("deck line 10,"), std::string::npos) << screenout;
+    EXPECT_EQ(screenout.find("deck line 12,"), std::string::npos) << screenout;
+}
+
+TEST_F(ReadModelFlowTest, CgnsNodesAreMarkedForTheDeck)
+{
+    cgnsmodel();
+    flownote(*ctx, RefKind::Grid, 1, 10);
+    flownote(*ctx, RefKind::Grid, 99, 11);
+    readmodel(*ctx, tables);
+    screenout.clear();
+    EXPECT_THROW(judgemodel(*ctx), RunStop);
+    EXPECT_NE(screenout.find("LENDEF on deck line 11,"), std::string::npos) << screenout;
+    EXPECT_EQ(screenout.find("deck line 10,"), std::string::npos) << screenout;
 }
 
 TEST_F(ReadModelFlowTest, CgnsTimingLinesAtPrintLevelTwo)

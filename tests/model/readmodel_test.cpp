@@ -14,6 +14,7 @@
 #include "common/fortran_format.hpp"
 #include "deck/readdeck.hpp"
 #include "deck/setdefaults.hpp"
+#include "driver/modelrefs.hpp"
 #include "driver/readmodel.hpp"
 #include "model/chkelemgrids.hpp"
 #include "model/modelcopy.hpp"
@@ -293,6 +294,61 @@ void readmodel_expectsame(const ModelOutcome& a, const ModelOutcome& b)
 // Windows of a few lines and blocks of a line or so, so that cards and their continuation
 // lines stand across the ends of blocks and windows; the defaults hold the whole model.
 const TextBlocks kReadmodelSizes[] = {{64, 1}, {100, 30}, {700, 90}, {}};
+
+// The deck's fields that name a grid, a property or an element of the model: the model read
+// marks what it meets, walking the cards or reading them in blocks on the cores, and the
+// judgment after it names exactly the fields that name nothing.
+TEST(ReadModel, DeckFieldsNamingTheModelAreJudgedWhateverTheBlocks)
+{
+    for (TextBlocks sizes : {TextBlocks{0, 0}, kReadmodelSizes[0], kReadmodelSizes[1], kReadmodelSizes[3]}) {
+        for (int cores : {1, 3}) {
+            SCOPED_TRACE(std::to_string(sizes.window) + " " + std::to_string(sizes.block) + " cores " + std::to_string(cores));
+            test::ModelRun run;
+            writemodel(run);
+            readmodel_describe(run);
+            run.openmodel(run.path("main.bdf"));
+            run.addnote(RefKind::Grid, 13, 13, 10);       // a grid of the disc
+            run.addnote(RefKind::Grid, 14, 100, 11);      // no grid between the disc and the hexahedron
+            run.addnote(RefKind::Grid, 50, 150, 12);      // the hexahedron's grids 101..120 lie in it
+            run.addnote(RefKind::Grid, 504, 504, 13);     // the last grid of the innermost include
+            run.addnote(RefKind::Property, 20, 20, 14);   // the hexahedron's
+            run.addnote(RefKind::Property, 5, 19, 15);    // none
+            run.addnote(RefKind::Element, 200, 200, 16);  // the tetrahedron
+            run.addnote(RefKind::Element, 300, 300, 17);  // none
+            ModelTables tables;
+            {
+                testing::FirstCores guard(cores);
+                ASSERT_EQ(run.stopcode([&] { readmodel(run.ctx, tables, nullptr, sizes); }), -1) << run.screen;
+            }
+            run.screen.clear();
+            EXPECT_EQ(run.stopcode([&] { judgemodel(run.ctx); }), 1);
+            for (const char* named : {"SURDEF on deck line 11, field 3, columns 17-24:\n   a grid in 14 to 100 is not defined\n",
+                                      "SURDEF on deck line 15, field 3, columns 17-24:\n   a property in 5 to 19 is not defined\n",
+                                      "SURDEF on deck line 17, field 3, columns 17-24:\n   element 300 is not defined\n"})
+                EXPECT_NE(run.screen.find(named), std::string::npos) << named << "\n" << run.screen;
+            for (const char* line : {"line 10,", "line 12,", "line 13,", "line 14,", "line 16,"})
+                EXPECT_EQ(run.screen.find(line), std::string::npos) << line << "\n" << run.screen;
+        }
+    }
+}
+
+// A run that reads no element (its surfaces select node ranges alone) judges no field that
+// names a property or an element: it cannot tell.
+TEST(ReadModel, KindsTheRunDoesNotReadAreNotJudged)
+{
+    test::ModelRun run;
+    run.addslot(1, 3);
+    run.addrange(1, 1, 9);
+    run.model(small({"CQUAD4", "1", "1", "1", "2", "3", "4"}) + small({"GRID", "1"}) + small({"GRID", "2"}));
+    run.addnote(RefKind::Property, 77, 77);
+    run.addnote(RefKind::Element, 77, 77);
+    run.addnote(RefKind::Grid, 2, 2);
+    ModelTables tables;
+    readmodel(run.ctx, tables);
+    EXPECT_EQ(run.stopcode([&] { judgemodel(run.ctx); }), -1) << run.screen;
+    run.addnote(RefKind::Grid, 3, 3);
+    EXPECT_EQ(run.stopcode([&] { judgemodel(run.ctx); }), 1) << run.screen;
+}
 
 TEST(ReadModel, WindowsAndBlocksOnTheCoresReadAsTheWalk)
 {
