@@ -252,9 +252,9 @@ int genact_population(RunContext& ctx, const GenLayout& lay, int diag)
 {
     const GenPrm& gp = ctx.genprm;
     if (gp.maxgen < 1)
-        genstop(ctx, {"**ERROR: MAXIMUM NUMBER OF GENERATIONS (GENPRM FIELD 1) =" + fmt_i(gp.maxgen, 8) + " IS BELOW 1."}, diag > kDiagNone);
+        genstop(ctx, {"**ERROR: MAXIMUM NUMBER OF GENERATIONS (GENPRM FIELD 2) =" + fmt_i(gp.maxgen, 8) + " IS BELOW 1."}, diag > kDiagNone);
     if (gp.popsize < 1)
-        genstop(ctx, {"**ERROR: POPULATION SIZE (GENPRM FIELD 6) =" + fmt_i(gp.popsize, 8) + " IS BELOW 1."}, diag > kDiagNone);
+        genstop(ctx, {"**ERROR: POPULATION SIZE (GENPRM FIELD 7) =" + fmt_i(gp.popsize, 8) + " IS BELOW 1."}, diag > kDiagNone);
     int pop = gp.popsize % 2 == 0 ? gp.popsize : gp.popsize + 1;
     const int nseeds = ctx.cardcounts.genseeds;
     if (nseeds > pop) {
@@ -266,7 +266,7 @@ int genact_population(RunContext& ctx, const GenLayout& lay, int diag)
     if (static_cast<std::int64_t>(pop) * std::max(lay.ngenes(), 1) > kGenActMaxGenes)
         genstop(ctx,
                 {"**ERROR: POPULATION SIZE =" + fmt_i(pop, 12) + " TIMES THE NUMBER OF GENES =" + fmt_i(lay.ngenes(), 8),
-                 "EXCEEDS THE LIMIT OF " + std::to_string(kGenActMaxGenes) + " GENES HELD. REDUCE GENPRM FIELD 6."},
+                 "EXCEEDS THE LIMIT OF " + std::to_string(kGenActMaxGenes) + " GENES HELD. REDUCE GENPRM FIELD 7."},
                 diag > kDiagNone);
     return pop;
 }

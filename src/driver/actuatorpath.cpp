@@ -40,7 +40,7 @@ void actuatorpath_checks(RunContext& ctx)
 {
     ActCtl& a = ctx.actctl;
     if (a.slopefrac < 0.0 || a.slopefrac > 1.0)
-        stoprun(ctx, {" **Error: ACTPRM field 3 (slope fraction) must lie between 0 and 1, given " +
+        stoprun(ctx, {" **Error: ACTPRM field 4 (slope fraction) must lie between 0 and 1, given " +
                       fmt("(1P,E12.4)", {a.slopefrac})});
     if (a.genetic < 0) {
         writewarn(ctx, {" ", " **Warning: ACTPRM layout count " + std::to_string(a.genetic) + " is below 0",

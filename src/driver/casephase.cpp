@@ -127,7 +127,7 @@ void checkdffilecard(RunContext& ctx)
     if (ctx.distsel.fea == FeaSel::None || ctx.dffile.form != DfForm::None || !readsdffile(ctx.runcontrol.feaprog, ctx.runcontrol.soltype)) return;
     const SolType sol = ctx.runcontrol.soltype;
     stoprun(ctx, {" **Error: no DFFILE% card gives the FE results file",
-                  "   SOL " + std::string(soltypeword(sol)) + " reads its disturbance cases from it (DISTYP field 2 is not NONE)",
+                  "   SOL " + std::string(soltypeword(sol)) + " reads its disturbance cases from it (DISTYP field 3 is not NONE)",
                   "   name the file with DFFILE%, or the DFFILE1% or DFFILE2% list that DFOPT chooses"});
 }
 

@@ -36,7 +36,7 @@ void eqncards_appendterm(std::string& line, const EqnCoefTerm& t)
 [[noreturn]] void eqncards_idstop(RunContext& ctx, const std::string& first)
 {
     stoprun(ctx, {first, "   Change the Start ID or the digit counts of the equation cards",
-                  "   (fields 3 to 5 of EQNPOL, EQNLOS and EQNWFE, fields 3, 6 and 7 of EQNRES)"});
+                  "   (fields 4 to 6 of EQNPOL, EQNLOS and EQNWFE, fields 4, 7 and 8 of EQNRES)"});
 }
 
 }  // namespace

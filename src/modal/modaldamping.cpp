@@ -175,8 +175,8 @@ void modaldamping(RunContext& ctx, std::span<const std::array<int, 2>> casemode,
     const DynInp& dy = ctx.dyninp;
     const std::size_t n = modefreq.size();
     const int diag = ctx.outopts.diagprt;
-    const double w3 = damp_reffreq(ctx, dy.usrstructfreq, "field 7 (W3)");
-    const double w4 = damp_reffreq(ctx, dy.feastructfreq, "field 8 (W4)");
+    const double w3 = damp_reffreq(ctx, dy.usrstructfreq, "field 8 (W3)");
+    const double w4 = damp_reffreq(ctx, dy.feastructfreq, "field 9 (W4)");
     const DampTable t = dampingtable(ctx);
     if (diag > kDiagNone) {
         damp_report(ctx, "(/,2X,'Usr Input Constant Viscous Damping=',1P,E12.4,/,2X,'Usr Input Structural Damping (g)  =',1P,E12.4)",

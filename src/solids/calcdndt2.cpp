@@ -211,8 +211,8 @@ void Dndt2Run::checksources()
 {
     const TempSource src = ctx_.opdopt.tempfit;
     if (src != TempSource::Poly3d && src != TempSource::Elem)
-        stoprun(ctx_, {" **Error: OPDPRM1 field 1 gives no temperature source for the two-surface method (SURF2)",
-                       "   Set OPDPRM1 field 1 to 3DP or ELEM"});
+        stoprun(ctx_, {" **Error: OPDPRM1 field 2 gives no temperature source for the two-surface method (SURF2)",
+                       "   Set OPDPRM1 field 2 to 3DP or ELEM"});
     if (src != TempSource::Elem) return;
     const int nlens = std::clamp(ctx_.cardcounts.lens, 0, static_cast<int>(kMaxLens));
     for (int i = 1; i <= nlens; ++i) {

@@ -355,7 +355,7 @@ double fit3d_axialnorm(RunContext& ctx, const Fit3dLensCtx& lc, const std::vecto
     if (znorm == 0.0 && lc.lmax > 0)
         stoprun(ctx, {" **Error: 3D polynomial fit of a lens whose grids all lie at one z",
                       fmt("(A,I8,A,I8)", {"   LENID=", ctx.lenstab.id[sl], "   SID=", lc.sid}),
-                      "   give the axial normalisation length in FIT3DP field 4, or an axial order of 0"});
+                      "   give the axial normalisation length in FIT3DP field 5, or an axial order of 0"});
     if (lc.diag > kDiagNone)
         fit3d_report(ctx, "(/,2X,\"Lens max z = \",1PE11.4,2X,\"min z =\",1PE11.4,2X,\"length z =\",1PE12.4)",
                      {zmax, zmin, zmax - zmin});

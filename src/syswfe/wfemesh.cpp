@@ -55,8 +55,8 @@ MeshShape wfemesh_settings(RunContext& ctx)
         }
         v = std::min(1.0, v);
     };
-    fix(t.meshgsize[s], "field 6 (first extent)");
-    if (!hex) fix(t.meshesize[s], "field 7 (second extent)");
+    fix(t.meshgsize[s], "field 7 (first extent)");
+    if (!hex) fix(t.meshesize[s], "field 8 (second extent)");
     return MeshShape{t.meshshape[s], t.meshn[s], t.meshm[s], t.meshgsize[s], t.meshesize[s], 0.0};
 }
 

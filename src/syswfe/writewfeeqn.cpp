@@ -39,7 +39,7 @@ std::string wfeeqn_mpcterm(std::int64_t id, int comp, double coef)
 [[noreturn]] void wfeeqn_idstop(RunContext& ctx, int lomno, const std::string& why)
 {
     stoprun(ctx, {"", " **Error: EQNWFE ids of linear optics model" + fmt_i(lomno, 6) + " can NOT be written",
-                  "   " + why, "   Change the Start ID or the digit counts of EQNWFE (fields 3 to 5)"});
+                  "   " + why, "   Change the Start ID or the digit counts of EQNWFE (fields 4 to 6)"});
 }
 
 std::int64_t wfeeqn_pow10(int n)
@@ -186,7 +186,7 @@ void wfeeqn_baseid(WfeeqnWrite& w)
     const std::int64_t run = wfeeqn_pow10(ndig);
     if (nkept >= run)
         wfeeqn_idstop(w.ctx, L, "kept system columns =" + fmt_i(nkept, 6) + " need more than the" + fmt_i(ndig, 3) +
-                                    " running digits of EQNWFE field 5");
+                                    " running digits of EQNWFE field 6");
     w.wfeid = static_cast<std::int64_t>(e.wfestart) * wfeeqn_pow10(sdig + ndig) + static_cast<std::int64_t>(L + 900) * run;
     if (w.wfeid < 1 || w.wfeid + nkept > kWfeeqnMaxId)
         wfeeqn_idstop(w.ctx, L, "the ids" + fmt_i(w.wfeid, 12) + " to" + fmt_i(w.wfeid + nkept, 12) + " are outside 1 to 99999999");

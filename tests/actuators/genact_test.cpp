@@ -195,9 +195,9 @@ TEST_F(GenActSearch, DecksThatStop)
         const char* says;
     } table[] = {
         {"no generations", {card({"ACTPRM", "", "2"}), card({"GENPRM", "-1"})},
-         "**ERROR: MAXIMUM NUMBER OF GENERATIONS (GENPRM FIELD 1) =      -1 IS BELOW 1."},
+         "**ERROR: MAXIMUM NUMBER OF GENERATIONS (GENPRM FIELD 2) =      -1 IS BELOW 1."},
         {"no population", {card({"ACTPRM", "", "2"}), card({"GENPRM", "5", "", "", "", "", "-2"})},
-         "**ERROR: POPULATION SIZE (GENPRM FIELD 6) =      -2 IS BELOW 1."},
+         "**ERROR: POPULATION SIZE (GENPRM FIELD 7) =      -2 IS BELOW 1."},
         {"a seed of the wrong count", {card({"ACTPRM", "", "2"}), card({"GENSED", "7", "12"})},
          "**ERROR: SEED ID =       7 CHOOSES       1 GROUPS IN ACTUATOR SET ID =       1, NOT       2."},
         {"a seed naming no gene", {card({"ACTPRM", "", "2"}), card({"GENSED", "7", "12"}), card({"GENSED", "7", "40"})},

@@ -34,27 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The pages whose cards do not yet read their fields through the tables. A page leaves
-// this list when its family gives every word, reference and use row.
-const std::set<std::string> kCardtablesPending = {
-};
-
-// Whether the driver's passes after the model read and after the case reads judge the notes
-// of their kinds; a row of such a kind runs through the engine only then.
-constexpr bool kCardtablesModelJudged = true;
-constexpr bool kCardtablesCasesJudged = true;
-
-bool cardtables_phasejudged(RefPhase phase)
-{
-    return phase == RefPhase::Deck || (phase == RefPhase::Model && kCardtablesModelJudged) ||
-           (phase == RefPhase::Cases && kCardtablesCasesJudged);
-}
-
-bool cardtables_pending(const std::string& page)
-{
-    return kCardtablesPending.count(page) != 0;
-}
-
 // The kinds a Value column of a field table names: "surface id", "property, element or
 // grid id", "datum set", ...; none for a value that names nothing.
 std::vector<RefKind> cardtables_kinds(std::string value)
@@ -145,7 +124,7 @@ TEST(CardGuide, EveryWordFieldHasItsWordRow)
     const Guide& g = guide();
     std::vector<std::string> missing;
     for (const GuideField& f : g.fields) {
-        if (cardtables_pending(f.page) || f.value != "word") continue;
+        if (f.value != "word") continue;
         const bool found = std::any_of(wordrows().begin(), wordrows().end(), [&](const WordField* w) {
             return w->card == f.card && w->line == f.line && w->field == f.field;
         });
@@ -170,7 +149,6 @@ TEST(CardGuide, EveryFieldThatNamesSomethingHasItsReferenceRow)
     const Guide& g = guide();
     std::vector<std::string> missing;
     for (const GuideField& f : g.fields) {
-        if (cardtables_pending(f.page)) continue;
         const std::vector<RefKind> kinds = cardtables_kinds(f.value);
         if (kinds.empty()) continue;
         bool found = false;
@@ -214,7 +192,7 @@ TEST(CardGuide, UsedWithLinesAgreeWithTheTableOfUses)
     for (const CardRow& row : cardrows()) {
         const std::string card(row.keyword);
         const std::string page = cardtables_page(g, card);
-        if (page.empty() || cardtables_pending(page) || !seen.insert(card).second) continue;
+        if (page.empty() || !seen.insert(card).second) continue;
         const auto c = std::find_if(g.cards.begin(), g.cards.end(), [&](const GuideCard& gc) { return gc.card == card; });
         if (c->usedwith.empty()) {
             wrong.push_back(card + ": its page has no \"Used with:\" line");
@@ -496,7 +474,7 @@ void cardtables_enginerow(const RefRow& row, const RowFixture& fx, SolType sol, 
 TEST(CardTables, EveryReferenceNamingNothingGivesItsOutcome)
 {
     for (const RefRow* r : refrows()) {
-        if (r->kind == RefKind::None || !cardtables_phasejudged(refkindtext(r->kind).phase)) continue;
+        if (r->kind == RefKind::None) continue;
         const std::string name = cardtables_rowname(r->card, r->line, r->field);
         SCOPED_TRACE(name);
         const RowFixture* fx = rowfixture(r->card, r->line, r->field);

@@ -354,8 +354,8 @@ TEST(ActuatorEndToEnd, DecksThisBuildCannotSolveStopBeforeTheCorrection)
         const char* says;
     } cases[] = {
         {cardline({"ACTPRM", "", "3"}), 0, " Genetic optimization results summary"},
-        {cardline({"ACTPRM", "", "0", "-0.1"}), 1, "ACTPRM field 3"},
-        {cardline({"ACTPRM", "", "0", "1.5"}), 1, "ACTPRM field 3"},
+        {cardline({"ACTPRM", "", "0", "-0.1"}), 1, "ACTPRM field 4"},
+        {cardline({"ACTPRM", "", "0", "1.5"}), 1, "ACTPRM field 4"},
         {cardline({"ACTPRM", "", "-2"}), 0, "ACTPRM layout count -2 is below 0"},
     };
     for (const Case& c : cases) {

@@ -90,7 +90,7 @@ TEST(DeckReferences, EveryNameThatNamesNothingStopsOrIsWarned)
          " **Error: the OUTNAME% card on deck line 3 gives no job name\n"},
         {"no DFFILE% card in a fitting run", "fit", "example.dat", {{"DFFILE%", ""}}, 1, W::Screen,
          " **Error: no DFFILE% card gives the FE results file\n"
-         "   SOL FIT reads its disturbance cases from it (DISTYP field 2 is not NONE)\n"},
+         "   SOL FIT reads its disturbance cases from it (DISTYP field 3 is not NONE)\n"},
         {"a surface id given twice", "fit", "example.dat", {{"", "SURFACE 1       SECOND  PROP    0"}}, 1, W::Screen,
          " **Error: SURFACE 1 on deck line 19: its id is taken\n   by SURFACE 1 on deck line 12;"},
         {"a segment id that a surface has", "fit", "example.dat", {{"", "SEGMENT 1       1       SEG1"}}, 1, W::Screen,

@@ -448,7 +448,7 @@ TEST(LensPathEndToEnd, ThermoOpticStops)
     };
     const std::vector<Case> cases = {
         {{card({"OPDOPT", "DLLDB"})}, " **Error: OPDOPT DLLDB asks for a gradient-index database, but OPDPRM2 names none"},
-        {{card({"OPDPRM1", "", "SURF2"})}, " **Error: OPDPRM1 field 1 gives no temperature source for the two-surface method (SURF2)"},
+        {{card({"OPDPRM1", "", "SURF2"})}, " **Error: OPDPRM1 field 2 gives no temperature source for the two-surface method (SURF2)"},
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -384,7 +384,7 @@ TEST(WriteRbEqn, GeneratedIdsOutsideTheirFieldsOrRepeatingModelIdsStop)
             else writerbeqn(run.ctx, num, run.g, run.ds.model.elemtab, run.ds.banner);
         });
         EXPECT_NE(screen.find(c.says), std::string::npos) << screen;
-        EXPECT_NE(screen.find("fields 3 to 5 of EQNPOL, EQNLOS and EQNWFE"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("fields 4 to 6 of EQNPOL, EQNLOS and EQNWFE"), std::string::npos) << screen;
     }
 }
 

@@ -150,7 +150,7 @@ TEST(ModalDamping, TransientStructuralTermsAtW3)
         r.ctx.dyninp.usrstructfreq = c.w3;
         r.run();
         EXPECT_NEAR(r.d.damptotal[1], 0.01 + c.ustruc, 1e-15) << c.w3;
-        EXPECT_EQ(r.report().find("DMPTYP1 field 7 (W3) is negative") != std::string::npos, c.warns);
+        EXPECT_EQ(r.report().find("DMPTYP1 field 8 (W3) is negative") != std::string::npos, c.warns);
     }
 }
 

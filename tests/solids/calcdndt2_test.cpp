@@ -380,7 +380,7 @@ TEST(CalcDndt2, UndefinedSourcesStopBeforeTheFirstRay)
         int tempfit, sel;
         const char* text;
     };
-    for (const Case& c : {Case{0, 0, " **Error: OPDPRM1 field 1 gives no temperature source for the two-surface method (SURF2)"},
+    for (const Case& c : {Case{0, 0, " **Error: OPDPRM1 field 2 gives no temperature source for the two-surface method (SURF2)"},
                           Case{2, 3, " **Error: OPDPRM1 ELEM with SURF2 needs the elements of lens LenID=       7"}}) {
         Dndt2Plate p(1, [](const std::array<double, 3>&, int) { return 30.0; });
         p.ctx.opdopt.tempfit = static_cast<TempSource>(c.tempfit);

@@ -272,7 +272,7 @@ TEST_F(Fit3dPolyTest, FlatLensWithAxialOrderAndUnknownFamilyStop)
         int type, lmax;
         const char* text;
     };
-    for (const Case& c : {Case{"one z, lmax3d 2", 0.0, 10, 2, "FIT3DP field 4"}, Case{"family 14", 4.0, 14, 2, "FITPOLY type=   14"}}) {
+    for (const Case& c : {Case{"one z, lmax3d 2", 0.0, 10, 2, "FIT3DP field 5"}, Case{"family 14", 4.0, 14, 2, "FITPOLY type=   14"}}) {
         SCOPED_TRACE(c.name);
         CylLensSpec s;
         s.thick = c.thick, s.type = c.type, s.lmax = c.lmax;
