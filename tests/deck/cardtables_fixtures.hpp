@@ -46,6 +46,32 @@ struct RowFixture {
     std::string name;
 };
 
+// A row run in process on `deck`, the card's line 1 at `deck[at]`.
+inline RowFixture deckfixture(std::string_view card, int line, int field, std::vector<std::string> deck, std::size_t at)
+{
+    RowFixture f;
+    f.card = card;
+    f.line = line;
+    f.field = field;
+    f.deck = std::move(deck);
+    f.at = at;
+    return f;
+}
+
+// A row the engine runs on a copy of examples/<example>, its deck changed by `edits`.
+inline RowFixture enginefixture(std::string_view card, int line, int field, std::string example, std::string exampledeck,
+                                std::vector<RowEdit> edits)
+{
+    RowFixture f;
+    f.card = card;
+    f.line = line;
+    f.field = field;
+    f.example = std::move(example);
+    f.exampledeck = std::move(exampledeck);
+    f.edits = std::move(edits);
+    return f;
+}
+
 // The fixtures of the groups of card families.
 std::vector<RowFixture> surfacefixtures();   // surface, shape, aperture, datum, fit
 std::vector<RowFixture> opticsfixtures();    // material, lens, opd, dispersion, heatmap

@@ -25,13 +25,7 @@ RowEdit casesfx_add(std::string line)
 // A row of the deck's own targets: the deck's lines and the card line among them.
 RowFixture casesfx_deck(std::string_view card, int line, int field, std::vector<std::string> deck, std::size_t at)
 {
-    RowFixture f;
-    f.card = card;
-    f.line = line;
-    f.field = field;
-    f.deck = std::move(deck);
-    f.at = at;
-    return f;
+    return deckfixture(card, line, field, std::move(deck), at);
 }
 
 // The file card a source word needs: the word in the field, the card the note names.
@@ -50,13 +44,7 @@ RowFixture casesfx_engine(std::string_view card, int line, int field, std::strin
                           std::vector<RowEdit> edits, std::optional<SolType> used = {},
                           std::optional<SolType> unused = {})
 {
-    RowFixture f;
-    f.card = card;
-    f.line = line;
-    f.field = field;
-    f.example = std::move(example);
-    f.exampledeck = std::move(deck);
-    f.edits = std::move(edits);
+    RowFixture f = enginefixture(card, line, field, std::move(example), std::move(deck), std::move(edits));
     f.used = used;
     f.unused = unused;
     return f;

@@ -24,12 +24,7 @@ std::string dynfx_card(std::initializer_list<std::string_view> fields)
 RowFixture dynfx_row(std::string_view card, int line, int field, std::vector<std::string> deck, std::string value = {},
                      std::size_t at = 0)
 {
-    RowFixture f;
-    f.card = card;
-    f.line = line;
-    f.field = field;
-    f.deck = std::move(deck);
-    f.at = at;
+    RowFixture f = deckfixture(card, line, field, std::move(deck), at);
     f.value = std::move(value);
     return f;
 }
@@ -63,13 +58,7 @@ std::vector<RowFixture> dynfx_dynamics()
 RowFixture dynfx_engine(std::string_view card, int line, int field, std::string example, std::string deck,
                         std::vector<RowEdit> edits, std::string value = {})
 {
-    RowFixture f;
-    f.card = card;
-    f.line = line;
-    f.field = field;
-    f.example = std::move(example);
-    f.exampledeck = std::move(deck);
-    f.edits = std::move(edits);
+    RowFixture f = enginefixture(card, line, field, std::move(example), std::move(deck), std::move(edits));
     f.value = std::move(value);
     return f;
 }

@@ -30,13 +30,7 @@ RowFixture opticsdeck(std::string_view card, int field, std::vector<std::string>
 RowFixture opticsengine(std::string_view card, int line, int field, std::string example, std::string deck,
                         std::vector<RowEdit> edits, SolType used, SolType unused, std::string value = {})
 {
-    RowFixture f;
-    f.card = card;
-    f.line = line;
-    f.field = field;
-    f.example = std::move(example);
-    f.exampledeck = std::move(deck);
-    f.edits = std::move(edits);
+    RowFixture f = enginefixture(card, line, field, std::move(example), std::move(deck), std::move(edits));
     f.used = used;
     f.unused = unused;
     f.value = std::move(value);
