@@ -1,6 +1,6 @@
 // The cards that name a surface by its SID act on it wherever its SURFACE card stands: the
 // worked fitting example run with its SURFACE card first and with it last gives the same
-// report (dates and times aside) and the same files, byte for byte.
+// report and the same files, dates and times aside.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,9 +45,8 @@ std::map<std::string, std::string> slotorder_run(const std::vector<std::string>&
     for (const auto& e : fs::directory_iterator(dir.path)) {
         const std::string name = e.path().filename().string();
         if (name == "example.dat") continue;
-        std::string text = slotorder_read(e.path());
-        if (e.path().extension() == ".fit") text = std::regex_replace(text, clock, "DATE TIME");
-        files[name] = text;
+        // The report and the files other programs load carry the run's date and time.
+        files[name] = std::regex_replace(slotorder_read(e.path()), clock, "DATE TIME");
     }
     return files;
 }
