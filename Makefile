@@ -6,7 +6,7 @@
 #
 # `make test` is the sum of four steps that can be run (and timed) on their own:
 # build-test, test-normal (which also checks the floors of src/ with tools/checkfloors.py),
-# build-asan, test-asan.
+# build-asan (after build-test, whose test code it links), test-asan.
 
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -33,9 +33,10 @@ build-test: deps
 
 build: build-test
 
-# The engine and the tests with the address and undefined-behaviour sanitizers.
-build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) $(ASAN_CONFIG)
+# The engine and the tests with the address and undefined-behaviour sanitizers. The test
+# code is the normal build's (libmarvex_testcode.a): the sanitized library and engine under it.
+build-asan: build-test
+	cmake -S . -B $(ASAN_BUILD) $(ASAN_CONFIG) -DMARVEX_TEST_CODE=$(abspath $(BUILD))/libmarvex_testcode.a
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 # Only the engine, then the example deck of examples/fit in a scratch folder.

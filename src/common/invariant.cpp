@@ -17,6 +17,8 @@ std::string_view fromsrc(std::string_view file)
 
 }  // namespace
 
+bool invariantchecksbuilt() { return kInvariantChecks; }
+
 void invariantfailed(std::string_view what, std::source_location where)
 {
     std::string text = "invariant failed: ";

@@ -28,6 +28,10 @@ inline constexpr bool kInvariantChecks = true;
 inline constexpr bool kInvariantChecks = false;
 #endif
 
+// Whether the library was built with its checks on: code compiled with another setting (the
+// tests of the checks, compiled once for the release and the checked build) asks it here.
+bool invariantchecksbuilt();
+
 // A failed invariant check: "invariant failed: <what> (<file>:<line>)".
 struct InvariantError : std::logic_error {
     using std::logic_error::logic_error;

@@ -19,6 +19,7 @@ namespace marvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::enginebinary;
 using testing::runbinary;
 using testing::TempDir;
 
@@ -67,8 +68,8 @@ TEST(CommandLine, HelpOfAnInstalledEngineNamesItsOwnGuide)
     fs::create_directories(prefix / "bin");
     fs::create_directories(prefix / "share/doc/marvexengine/docs");
     std::error_code ec;
-    fs::create_hard_link(MARVEX_BINARY, prefix / "bin/marvexengine", ec);
-    if (ec) fs::copy_file(MARVEX_BINARY, prefix / "bin/marvexengine");
+    fs::create_hard_link(enginebinary(), prefix / "bin/marvexengine", ec);
+    if (ec) fs::copy_file(enginebinary(), prefix / "bin/marvexengine");
     fs::permissions(prefix / "bin/marvexengine", fs::perms::owner_exec, fs::perm_options::add);
 
     const pid_t pid = fork();

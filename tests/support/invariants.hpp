@@ -25,7 +25,9 @@ std::string invariantfault(Call&& call)
 
 }  // namespace marvex::testing
 
-// The first statement of a test of an invariant check: the release build has no checks.
+// The first statement of a test of an invariant check: the release build of the library has
+// no checks. (The test code itself is compiled with them on: a check in a header that the
+// library inlines everywhere is then still checked in the build that has them.)
 #define MARVEX_SKIP_WITHOUT_INVARIANTS()                                                     \
-    if (!::marvex::kInvariantChecks)                                                         \
+    if (!::marvex::invariantchecksbuilt())                                                   \
     GTEST_SKIP() << "the invariant checks are compiled out of this build (MARVEX_INVARIANTS off)"

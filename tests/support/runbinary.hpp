@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "enginebinary.hpp"
 #include "unprivileged.hpp"
 
 namespace marvex::testing {
@@ -51,9 +52,9 @@ inline std::string runbinary_reachable(const std::filesystem::path& dir)
     const fs::path own = dir / ".marvexengine";
     std::error_code ec;
     fs::remove(own, ec);
-    fs::create_hard_link(MARVEX_BINARY, own, ec);
-    if (ec) fs::copy_file(MARVEX_BINARY, own, fs::copy_options::overwrite_existing, ec);
-    if (ec) return MARVEX_BINARY;
+    fs::create_hard_link(enginebinary(), own, ec);
+    if (ec) fs::copy_file(enginebinary(), own, fs::copy_options::overwrite_existing, ec);
+    if (ec) return enginebinary();
     fs::permissions(own, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec, ec);
     return own.string();
@@ -63,7 +64,7 @@ inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<s
                            const BinaryOptions& options = {})
 {
     BinaryRun result;
-    const std::string bin = options.unprivileged && privileged() ? runbinary_reachable(dir) : std::string(MARVEX_BINARY);
+    const std::string bin = options.unprivileged && privileged() ? runbinary_reachable(dir) : std::string(enginebinary());
     std::filesystem::path out = dir / ".screen.txt";
     int screenpipe[2] = {-1, -1};
     if (options.screenlines >= 0 && ::pipe2(screenpipe, O_CLOEXEC) != 0) return result;
@@ -116,7 +117,7 @@ inline BinaryRun runbinary(const std::filesystem::path& dir, const std::vector<s
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
-    if (bin != MARVEX_BINARY) std::filesystem::remove(bin);
+    if (bin != enginebinary()) std::filesystem::remove(bin);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     if (options.screenlines < 0) {
