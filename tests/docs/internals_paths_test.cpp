@@ -4,6 +4,7 @@
 // named channel constants. A page that names files and routines cannot go stale unnoticed.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -84,10 +85,24 @@ std::vector<std::string> internalsnames(std::string_view span)
     return names;
 }
 
+bool internalswordchar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The identifier-like words of a text ([A-Za-z_][A-Za-z0-9_]*), found by one pass over its
+// characters: the code is megabytes long.
 void internalsaddwords(const std::string& text, std::set<std::string>& words)
 {
-    static const std::regex word("[A-Za-z_][A-Za-z0-9_]*");
-    for (std::sregex_iterator it(text.begin(), text.end(), word), last; it != last; ++it) words.insert(it->str());
+    for (std::size_t i = 0; i < text.size();) {
+        if (!internalswordchar(text[i])) {
+            ++i;
+            continue;
+        }
+        // A run of word characters; its leading digits start no word ("0x1F" gives "x1F").
+        std::size_t end = i;
+        while (end < text.size() && internalswordchar(text[end])) ++end;
+        while (i < end && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        if (i < end) words.emplace(text, i, end - i);
+        i = end;
+    }
 }
 
 // Every identifier-like word of the code: the sources, tests and tools, and the build files.
@@ -144,9 +159,13 @@ std::set<int> internalscodechannels()
     static const std::regex constant(R"(\bk[A-Za-z0-9]*Unit = ([0-9]+)(?![.0-9]))");
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         if (!entry.is_regular_file()) continue;
-        const std::string text = internalsread(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), constant), last; it != last; ++it)
-            if (const int u = std::stoi((*it)[1].str()); u > 0) units.insert(u);
+        std::istringstream text(internalsread(entry.path()));
+        // Only the lines that can hold such a constant go through the expression.
+        for (std::string line; std::getline(text, line);) {
+            if (line.find("Unit = ") == std::string::npos) continue;
+            for (std::sregex_iterator it(line.begin(), line.end(), constant), last; it != last; ++it)
+                if (const int u = std::stoi((*it)[1].str()); u > 0) units.insert(u);
+        }
     }
     return units;
 }
