@@ -1,9 +1,13 @@
-# Registers one ctest test per GoogleTest suite of a test binary: each runs the binary once
-# with --gtest_filter=<suite>.*. Run after every link of the binary (cmake -P) with
+# Registers the GoogleTest suites of a test binary as ctest tests, GROUP suites in a row to a
+# test (each test runs the binary once with --gtest_filter=<suite>.*:<suite>.*...; its name
+# joins the suites' names with "+", so that `ctest -R <suite>` finds it). A start of the
+# sanitized binary costs a sixth of a second; the groups save most of the several hundred.
+# Run after every link of the binary (cmake -P) with
 #   TEST_BINARY  the test executable
 #   OUTPUT       the ctest include file to write
 #   WORKDIR      the folder the tests run in
 #   TIMEOUT      seconds a suite may take
+#   GROUP        suites per ctest test (1 when not given)
 execute_process(COMMAND "${TEST_BINARY}" --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 300)
 if(NOT status EQUAL 0)
@@ -12,18 +16,43 @@ endif()
 
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-set(script "")
-set(count 0)
+if(NOT GROUP)
+  set(GROUP 1)
+endif()
+set(suites "")
 foreach(line IN LISTS lines)
   # Suite lines start in the first column and end with a dot (a type or value comment may follow).
   if(line MATCHES "^([^ #][^ ]*)\\.( |$)")
-    set(suite "${CMAKE_MATCH_1}")
-    string(APPEND script
-      "add_test([==[${suite}]==] [==[${TEST_BINARY}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT})\n")
-    math(EXPR count "${count} + 1")
+    list(APPEND suites "${CMAKE_MATCH_1}")
   endif()
 endforeach()
+list(LENGTH suites count)
+set(script "")
+set(names "")
+set(filter "")
+set(ingroup 0)
+foreach(suite IN LISTS suites)
+  if(ingroup GREATER 0)
+    string(APPEND names "+")
+    string(APPEND filter ":")
+  endif()
+  string(APPEND names "${suite}")
+  string(APPEND filter "${suite}.*")
+  math(EXPR ingroup "${ingroup} + 1")
+  if(ingroup EQUAL GROUP)
+    string(APPEND script
+      "add_test([==[${names}]==] [==[${TEST_BINARY}]==] [==[--gtest_filter=${filter}]==])\n"
+      "set_tests_properties([==[${names}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT})\n")
+    set(names "")
+    set(filter "")
+    set(ingroup 0)
+  endif()
+endforeach()
+if(ingroup GREATER 0)
+  string(APPEND script
+    "add_test([==[${names}]==] [==[${TEST_BINARY}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${names}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] TIMEOUT ${TIMEOUT})\n")
+endif()
 if(count EQUAL 0)
   message(FATAL_ERROR "${TEST_BINARY} lists no test suites")
 endif()

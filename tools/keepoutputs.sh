@@ -29,7 +29,7 @@ fi
 export MARVEX_KEEP_BIN="$build/marvex_tests" MARVEX_KEEP_LOGS="$out/failed"
 mkdir -p "$MARVEX_KEEP_LOGS"
 
-# One test binary per suite, as ctest runs them, each with its own temporary folders.
+# One run of the test binary per suite, each with its own temporary folders.
 jobs=${MARVEX_KEEP_JOBS:-$(nproc)}
 "$build/marvex_tests" --gtest_list_tests | sed -n 's/^\([^ #][^ ]*\)\.\( .*\)\?$/\1/p' |
   (cd "$build" && TMPDIR="$scratch/suite" MARVEX_TEST_KEEP=1 \

@@ -97,7 +97,7 @@ struct PlateRun {
     {
         char c[8];
         std::snprintf(c, sizeof c, "%03d", lc);
-        return testing::readint(dir.file("plate" + stem + "001_c" + c + ext));
+        return testing::readintgrid(dir.file("plate" + stem + "001_c" + c + ext));
     }
     std::string report() const { return readfile(dir.path / "plate.fit"); }
 };
@@ -230,8 +230,8 @@ TEST(ArraysEndToEnd, AnArrayReadBackAsAHitMapGivesThePlaneAgain)
     writefile(dir / "plate.dat", platedeck(second));
     const testing::BinaryRun run = runbinary(dir, {"plate.dat"});
     ASSERT_EQ(run.status, 0) << run.screen;
-    const testing::IntFile one = testing::readint((dir / "plate_sur_grd_s001_c001.int").string());
-    const testing::IntFile two = testing::readint((dir / "plate_sur_grd_s001_c001x2.int").string());
+    const testing::IntFile one = testing::readintgrid((dir / "plate_sur_grd_s001_c001.int").string());
+    const testing::IntFile two = testing::readintgrid((dir / "plate_sur_grd_s001_c001x2.int").string());
     ASSERT_EQ(one.ints.size(), 33u * 33u);
     const double top = discplanemax(kDiscCases[0]);
     int compared = 0;
@@ -326,8 +326,8 @@ TEST(ArraysEndToEnd, MeshAndVectorFileReadBackAsAModelAndItsCases)
         char c[8];
         std::snprintf(c, sizeof c, "%03d", lc);
         const std::string stem = std::string("again_sur_grd_s001_c") + c;
-        const testing::IntFile one = testing::readint(first.dir.file(stem + ".int"));
-        const testing::IntFile two = testing::readint(first.dir.file(stem + "x2.int"));
+        const testing::IntFile one = testing::readintgrid(first.dir.file(stem + ".int"));
+        const testing::IntFile two = testing::readintgrid(first.dir.file(stem + "x2.int"));
         ASSERT_TRUE(one.found && two.found);
         ASSERT_EQ(one.ints.size(), 33u * 33u);
         const testing::Plane& pl = kDiscCases[static_cast<std::size_t>(lc - 1)];

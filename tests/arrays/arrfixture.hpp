@@ -53,7 +53,7 @@ struct IntFile {
     std::vector<long long> ints;
 };
 
-inline IntFile readint(const std::string& path)
+inline IntFile readintgrid(const std::string& path)
 {
     IntFile f;
     std::ifstream probe(path);

@@ -23,7 +23,7 @@ using testing::intvalue;
 using testing::IntFile;
 using testing::Plane;
 using testing::Plate;
-using testing::readint;
+using testing::readintgrid;
 
 constexpr double kPlateLambda = 5e-4;
 
@@ -53,7 +53,7 @@ TEST(ArrInterp, PlaneFieldAtEveryPointInWavesWithNoDataOutsideTheMesh)
     const ArrGrid grid{11, 9, -1.0, 4.0, 0.5, -0.5};
     for (int lc = 1; lc <= 2; ++lc) {
         SCOPED_TRACE(lc);
-        const IntFile one = readint(p.name("_sur_grd_s", lc)), two = readint(p.name("_sur_grd_s", lc, "x2.int"));
+        const IntFile one = readintgrid(p.name("_sur_grd_s", lc)), two = readintgrid(p.name("_sur_grd_s", lc, "x2.int"));
         ASSERT_TRUE(one.found && two.found);
         ASSERT_EQ(one.ints.size(), 99u);
         double top = 0.0;
@@ -88,7 +88,7 @@ TEST(ArrInterp, HeaderOfTheFiles)
     Plate p;
     p.request(datakind::kModified, 5, 5, 0.0, 4.0, 4.0, 0.0);
     p.run(datakind::kModified);
-    const IntFile one = readint(p.name("_sur_grd_s", 1)), two = readint(p.name("_sur_grd_s", 1, "x2.int"));
+    const IntFile one = readintgrid(p.name("_sur_grd_s", 1)), two = readintgrid(p.name("_sur_grd_s", 1, "x2.int"));
     ASSERT_TRUE(one.found);
     EXPECT_EQ(testing::readlines(p.name("_sur_grd_s", 1))[0].substr(0, 40), "! Kortelund, Inc.       Marvex  Version ");
     EXPECT_EQ(arrcountlines(one.lines, "! Loadcase=   1    FEA Case ID=     101    Surface Sign= 1"), 1);
@@ -125,7 +125,7 @@ TEST(ArrInterp, ClosestNodeFallbackOnASurfaceWithoutElements)
         const double v[3] = {1e-4, 1e-4 - 3e-5, 1e-4 + 2e-5};
         double sw = 0.0, sv = 0.0;
         for (int k = 0; k < r.nodes; ++k) sw += 1.0 / d[k], sv += v[k] / d[k];
-        const IntFile one = readint(p.name("_sur_grd_s", 1)), two = readint(p.name("_sur_grd_s", 1, "x2.int"));
+        const IntFile one = readintgrid(p.name("_sur_grd_s", 1)), two = readintgrid(p.name("_sur_grd_s", 1, "x2.int"));
         ASSERT_EQ(one.ints.size(), 4u);
         EXPECT_NEAR(intvalue(one, two, 0), sv / sw / kPlateLambda, 6e-6 * std::abs(sv / sw / kPlateLambda));
     }
@@ -168,7 +168,7 @@ TEST(ArrInterp, FittedPolynomialsEqualPolypointEverywhereButOutsideTheApertures)
     const FitSlotResult& r = p.fits[0];
     const ArrGrid grid{9, 9, -2.0, 6.0, 1.0, -1.0};
     for (int lc = 1; lc <= 2; ++lc) {
-        const IntFile one = readint(p.name("_pol_grd_s", lc)), two = readint(p.name("_pol_grd_s", lc, "x2.int"));
+        const IntFile one = readintgrid(p.name("_pol_grd_s", lc)), two = readintgrid(p.name("_pol_grd_s", lc, "x2.int"));
         ASSERT_EQ(one.ints.size(), 81u);
         const PolyFitAt fit{polytype::ZRN, 4, 3.0, 0.0, r.terms.rows,
                             std::span(r.coef).subspan(static_cast<std::size_t>(8 * (lc - 1)), 8)};
@@ -228,7 +228,7 @@ TEST(ArrInterp, DiffractiveArraysCarryColumnThreeOfTheTable)
     p.run(datakind::kDiffractive);
     const ArrGrid grid{5, 5, 0.0, 4.0, 1.0, -1.0};
     for (int lc = 1; lc <= 2; ++lc) {
-        const IntFile one = readint(p.name("_dif_grd_s", lc)), two = readint(p.name("_dif_grd_s", lc, "x2.int"));
+        const IntFile one = readintgrid(p.name("_dif_grd_s", lc)), two = readintgrid(p.name("_dif_grd_s", lc, "x2.int"));
         ASSERT_EQ(one.ints.size(), 25u);
         EXPECT_NE(one.grd.find(" WFR WVL  4.00000E-01"), std::string::npos) << one.grd;
         EXPECT_NE(two.grd.find(" WFR WVL "), std::string::npos) << two.grd;
@@ -254,7 +254,7 @@ TEST(ArrInterp, DiffractiveArraysCarryColumnThreeOfTheTable)
     z.ctx.surftab.difwave[1] = 4e-4;
     z.request(datakind::kDiffractive, 5, 5, 0.0, 4.0, 4.0, 0.0);
     z.run(datakind::kDiffractive);
-    for (long long i : readint(z.name("_dif_grd_s", 1)).ints) EXPECT_EQ(i, 0);
+    for (long long i : readintgrid(z.name("_dif_grd_s", 1)).ints) EXPECT_EQ(i, 0);
 }
 
 TEST(ArrInterp, NonlinearPathInterpolatesAtTheDeformedPositions)
@@ -273,7 +273,7 @@ TEST(ArrInterp, NonlinearPathInterpolatesAtTheDeformedPositions)
     for (bool deformed : {false, true}) {
         SCOPED_TRACE(deformed);
         p.run(datakind::kModified, deformed);
-        const IntFile one = readint(p.name("_sur_grd_s", 1)), two = readint(p.name("_sur_grd_s", 1, "x2.int"));
+        const IntFile one = readintgrid(p.name("_sur_grd_s", 1)), two = readintgrid(p.name("_sur_grd_s", 1, "x2.int"));
         ASSERT_EQ(one.ints.size(), 9u);
         const double shift = deformed ? 0.5 : 0.0;
         for (std::size_t k = 0; k < 9; ++k)
@@ -294,7 +294,7 @@ TEST(ArrInterp, PrintLevelsAndProgress)
         // The last column lies beside the mesh: a no-data point of each row.
         p.request(datakind::kInput, r.nx, r.ny, 0.0, 4.0 * r.nx / (r.nx - 1), 4.0, 0.0);
         p.run(datakind::kInput);
-        EXPECT_TRUE(readint(p.name("_sur_grd_s", 1)).found);
+        EXPECT_TRUE(readintgrid(p.name("_sur_grd_s", 1)).found);
         EXPECT_EQ(arrcountlines(testing::splitlines(p.screen), "  Progress: #Array Point Processd="), r.progress);
         const auto rep = p.report();
         if (r.diag == 0) {
@@ -323,7 +323,7 @@ TEST(ArrInterp, DegenerateRequestsAreRefusedOnceWithoutAFile)
     Plate p(5, 4.0, {{1e-4, 0, 0}, {1e-4, 0, 0}});
     p.request(datakind::kInput, 1, 5, 0.0, 4.0, 4.0, 0.0);
     p.run(datakind::kInput);
-    EXPECT_FALSE(readint(p.name("_sur_grd_s", 1)).found);
+    EXPECT_FALSE(readintgrid(p.name("_sur_grd_s", 1)).found);
     EXPECT_EQ(arrcountlines(p.warnings(), "**Warning: HITOUT request   1 for surface SID =       1 is refused:"), 1);
 }
 
@@ -335,7 +335,7 @@ TEST(ArrInterp, TheLaterOfTwoRequestsServesTheSurface)
     p.request(datakind::kInput, 6, 6, 0.0, 4.0, 4.0, 0.0, arrfmt::kFem);  // never served here
     p.request(datakind::kInput, 5, 5, 0.0, 4.0, 4.0, 0.0, arrfmt::kGrdint, 9);  // names no slot
     p.run(datakind::kInput);
-    EXPECT_EQ(readint(p.name("_sur_grd_s", 1)).ints.size(), 16u);
+    EXPECT_EQ(readintgrid(p.name("_sur_grd_s", 1)).ints.size(), 16u);
     // The warnings say once which request serves the surface and which do not.
     const std::vector<std::string> w = p.warnings();
     EXPECT_EQ(arrcountlines(w, " **Warning: several HITOUT requests for INPUT arrays of surface SID =       1"), 1);
@@ -363,9 +363,9 @@ TEST(ArrInterp, KindsSharingAFileNameGetNamesOfTheirOwn)
         EXPECT_TRUE(std::filesystem::exists(p.name("_sur_grd_s", 1, ".oas")));
         EXPECT_FALSE(std::filesystem::exists(p.name("_sur_grd_s", 1, "_MOD.oas")));
         if (format == arrfmt::kGrdint) {
-            EXPECT_EQ(readint(p.name("_sur_grd_s", 1, "_RSD.int")).ints.size(), 16u);
-            EXPECT_EQ(readint(p.name("_sur_grd_s", 1, "_RSDx2.int")).ints.size(), 16u);
-            EXPECT_EQ(readint(p.name("_sur_grd_s", 1, "x2.int")).ints.size(), 9u);
+            EXPECT_EQ(readintgrid(p.name("_sur_grd_s", 1, "_RSD.int")).ints.size(), 16u);
+            EXPECT_EQ(readintgrid(p.name("_sur_grd_s", 1, "_RSDx2.int")).ints.size(), 16u);
+            EXPECT_EQ(readintgrid(p.name("_sur_grd_s", 1, "x2.int")).ints.size(), 9u);
         }
         const std::vector<std::string> w = p.warnings();
         EXPECT_EQ(arrcountlines(w, " **Warning: RSD arrays of surface SID =       1"), 1);
@@ -417,7 +417,7 @@ TEST(ArrInterp, NameLinesOfCovfnamAndTheirRefusal)
     p.ctx.surftab.longnamelen[1] = 4;
     p.request(datakind::kInput, 3, 3, 0.0, 4.0, 4.0, 0.0);
     p.run(datakind::kInput);
-    EXPECT_TRUE(readint(p.name("_sur_grd_s", 1)).found);
+    EXPECT_TRUE(readintgrid(p.name("_sur_grd_s", 1)).found);
     EXPECT_EQ(arrcountlines(p.warnings(), " **Warning: file names of surface SID =       1"), 1);
     Plate q;
     q.ctx.iparam[56] = 1;
@@ -425,7 +425,7 @@ TEST(ArrInterp, NameLinesOfCovfnamAndTheirRefusal)
     q.ctx.surftab.longnamelen[1] = 2;
     q.request(datakind::kInput, 3, 3, 0.0, 4.0, 4.0, 0.0);
     q.run(datakind::kInput);
-    const IntFile f = readint(q.dir.file("job_sur_grd_sPM_c001.int"));
+    const IntFile f = readintgrid(q.dir.file("job_sur_grd_sPM_c001.int"));
     ASSERT_TRUE(f.found);
     EXPECT_EQ(arrcountlines(f.lines, "! INR S001"), 1);  // the attachment keeps the optic id
 }

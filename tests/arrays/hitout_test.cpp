@@ -72,7 +72,7 @@ TEST(HitOut, ThermoOpticLayersCasesAndWavelengths)
                 std::string name = fmt("('_opd_grd_s012_c',I3.3,'_w',I2.2)", {lc, iw});
                 if (layer > 0) name += fmt("('_xo',I3.3)", {layer});
                 SCOPED_TRACE(name);
-                const IntFile f = readint(L.file(name + ".int"));
+                const IntFile f = readintgrid(L.file(name + ".int"));
                 ASSERT_TRUE(f.found);
                 EXPECT_NE(f.grd.find(" WFR WVL "), std::string::npos) << f.grd;
                 hittest_expectmap(hittest_intvalues(f, -1.0), hittest_tol(f),
@@ -141,8 +141,8 @@ TEST(HitOut, BirefringenceAndAxisAngleMaps)
     const double b = 500.0 * 10.0;  // 500 nm, millimetres
     for (int layer = 0; layer <= 1; ++layer) {
         const std::string xo = layer > 0 ? "_xo001" : "";
-        const IntFile bir = readint(L.file("_bir_grd_s012_c001" + xo + ".int"));
-        const IntFile cao = readint(L.file("_cao_grd_s012_c001" + xo + ".int"));
+        const IntFile bir = readintgrid(L.file("_bir_grd_s012_c001" + xo + ".int"));
+        const IntFile cao = readintgrid(L.file("_cao_grd_s012_c001" + xo + ".int"));
         ASSERT_TRUE(bir.found && cao.found);
         EXPECT_EQ(bir.grd.substr(0, 21), "GRD   9   9 BIR  SSZ ");
         EXPECT_EQ(cao.grd.substr(0, 21), "GRD   9   9 CAO  SSZ ");

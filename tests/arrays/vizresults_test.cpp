@@ -22,7 +22,7 @@ using testing::intvalue;
 using testing::IntFile;
 using testing::Plane;
 using testing::Plate;
-using testing::readint;
+using testing::readintgrid;
 using testing::readlines;
 
 constexpr double kVizLambda = 5e-4;
@@ -201,7 +201,7 @@ TEST(VizResults, PatranNodalFileHeaderAndTheValuesOfTheArrayFile)
         EXPECT_EQ(lines[2], "! NodCols: 0=Grid, 1=dz");
         EXPECT_EQ(lines[3], fmt("(A,I4,A,I8,A)", {"! Interpolated Loadcase=", lc, "  FEA Case ID=", 100 + lc,
                                                   "  ScaleFactr= 0.0000E+00"}));
-        const IntFile one = readint(p.name("_sur_grd_s", lc)), two = readint(p.name("_sur_grd_s", lc, "x2.int"));
+        const IntFile one = readintgrid(p.name("_sur_grd_s", lc)), two = readintgrid(p.name("_sur_grd_s", lc, "x2.int"));
         ASSERT_EQ(one.ints.size(), 99u);
         std::size_t at = 4;
         for (int row = 1; row <= 9; ++row)

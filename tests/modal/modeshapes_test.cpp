@@ -23,7 +23,7 @@ namespace marvex {
 namespace {
 
 using Six = std::array<double, 6>;
-constexpr int kGrids = 5, kModes = 3;
+constexpr int kShapeGrids = 5, kShapeModes = 3;
 
 // Mode m (1-based) at grid g (1..5), component c (0..5).
 double phi(int g, int m, int c)
@@ -59,7 +59,7 @@ void fixedblock(std::vector<std::string>& l, int subcase, int mode)
     l.push_back("$REAL OUTPUT");
     l.push_back(fmt("(A,I11)", {"$SUBCASE ID = ", subcase}));
     l.push_back(fmt("(A,E14.7,A,I6)", {"$EIGENVALUE = ", eigenvalue(mode), "  MODE =", mode}));
-    for (int g = 1; g <= kGrids; ++g) {
+    for (int g = 1; g <= kShapeGrids; ++g) {
         l.push_back(fmt("(I10,7X,A1,5X,3(1P,E13.6,5X))", {g, "G", phi(g, mode, 0), phi(g, mode, 1), phi(g, mode, 2)}));
         l.push_back(fmt("(A6,17X,3(1P,E13.6,5X))", {"-CONT-", phi(g, mode, 3), phi(g, mode, 4), phi(g, mode, 5)}));
     }
@@ -98,15 +98,15 @@ TEST(ModeShapes, ModalForcesFromFixedAndConvertedPunchText)
         const std::string path = dir.file("modes.pch");
         if (layout == ResultForm::Punch) {
             std::vector<std::string> l;
-            for (int m = 1; m <= kModes; ++m) fixedblock(l, 1, m);
+            for (int m = 1; m <= kShapeModes; ++m) fixedblock(l, 1, m);
             testing::writelines(path, l);
         } else {
             ASSERT_TRUE(r.ctx.io.open(40, path, FileStatus::Unknown));
-            for (int m = 1; m <= kModes; ++m) {
+            for (int m = 1; m <= kShapeModes; ++m) {
                 pchtitles(r.ctx.io, 40, "MODES", "", "");
                 pchresult(r.ctx.io, 40, "$EIGENVECTOR    ", 1);
                 pcheigen(r.ctx.io, 40, eigenvalue(m), m);
-                for (int g = 1; g <= kGrids; ++g) {
+                for (int g = 1; g <= kShapeGrids; ++g) {
                     const std::array<double, 6> v = {phi(g, m, 0), phi(g, m, 1), phi(g, m, 2),
                                                      phi(g, m, 3), phi(g, m, 4), phi(g, m, 5)};
                     pchdataline(r.ctx.io, 40, g, v, 22);
@@ -115,7 +115,7 @@ TEST(ModeShapes, ModalForcesFromFixedAndConvertedPunchText)
             r.ctx.io.close(40);
         }
         r.read(path, layout);
-        for (int m = 1; m <= kModes; ++m)
+        for (int m = 1; m <= kShapeModes; ++m)
             for (int k = 0; k < 2; ++k)
                 EXPECT_NEAR(r.force(m, k), expected(r.forces, k, m), 1e-12 * (1 + std::fabs(expected(r.forces, k, m))))
                     << "layout " << codeof(layout) << " mode " << m << " table " << k;
@@ -174,13 +174,13 @@ TEST(ModeShapes, ListingFormsWithInstancesAndEnd)
         r.ctx.asmnames.asmset[1][1] = 1;
         for (ForceEntry& e : r.forces) e.inst = c.loadinst;
         std::vector<std::string> l = {" Listing", " NODAL DISPLACEMENTS"};
-        for (int m = 1; m <= kModes; ++m) {
+        for (int m = 1; m <= kShapeModes; ++m) {
             l.push_back(" $$-- MODAL");
             l.push_back(" MODES");
             l.push_back(" REAL");
             l.push_back(fmt("(1X,I6,I6,1PE14.6)", {1, m, 10.0 * m}));
             if (c.prog == FeaProg::Abaqus) l.push_back(" $INS:PART-1-1");
-            for (int g = 1; g <= kGrids; ++g)
+            for (int g = 1; g <= kShapeGrids; ++g)
                 l.push_back(fmt("(I8,6(1P,E16.8))",
                                 {g, phi(g, m, 0), phi(g, m, 1), phi(g, m, 2), phi(g, m, 3), phi(g, m, 4), phi(g, m, 5)}));
             if (m == 2) l.push_back(" END NODAL DISPLACEMENTS");  // mode 3 is never read
@@ -313,14 +313,14 @@ TEST(ModeShapes, AGridGivenTwiceKeepsItsFirstAppearance)
             l.push_back("$REAL OUTPUT");
             l.push_back(fmt("(A,I11)", {"$SUBCASE ID = ", 1}));
             l.push_back(fmt("(A,E14.7,A,I6)", {"$EIGENVALUE = ", eigenvalue(m), "  MODE =", m}));
-            for (int g = 1; g <= kGrids; ++g) {
+            for (int g = 1; g <= kShapeGrids; ++g) {
                 grid(l, g, m, scale);
                 if (twice && (g == 2 || g == 4)) grid(l, g, m, 3.0 * scale);  // loaded grids, grid 4 also forced
             }
         };
         auto check = [&](double scale1, double scale2, double scale3) {
             const double scale[] = {scale1, scale2, scale3};
-            for (int m = 1; m <= kModes; ++m) {
+            for (int m = 1; m <= kShapeModes; ++m) {
                 const double s = scale[m - 1];
                 for (int k = 0; k < 2; ++k)
                     EXPECT_NEAR(r.force(m, k), s * expected(r.forces, k, m), 1e-12 * (1 + std::fabs(expected(r.forces, k, m))))
@@ -344,8 +344,8 @@ TEST(ModeShapes, AGridGivenTwiceKeepsItsFirstAppearance)
         {
             // Two runs in one file: the second one's values.
             std::vector<std::string> l;
-            for (int m = 1; m <= kModes; ++m) block(l, m, 1.0, false);
-            for (int m = 1; m <= kModes; ++m) block(l, m, 2.0, m == 3);
+            for (int m = 1; m <= kShapeModes; ++m) block(l, m, 1.0, false);
+            for (int m = 1; m <= kShapeModes; ++m) block(l, m, 2.0, m == 3);
             testing::writelines(path, l);
             r.ctx.io.close(r.ctx.units.dist);
             r.read(path, layout);
@@ -362,7 +362,7 @@ TEST(ModeShapes, ATabInAListingDataLineStops)
     r.ctx.runcontrol.feaprog = FeaProg::Ansys;
     std::vector<std::string> l = {" Listing", " NODAL DISPLACEMENTS", " $$-- MODAL", " MODES", " REAL",
                                   fmt("(1X,I6,I6,1PE14.6)", {1, 1, 10.0})};
-    for (int g = 1; g <= kGrids; ++g)
+    for (int g = 1; g <= kShapeGrids; ++g)
         l.push_back(fmt("(I8,6(1P,E16.8))", {g, phi(g, 1, 0), phi(g, 1, 1), phi(g, 1, 2), phi(g, 1, 3), phi(g, 1, 4), phi(g, 1, 5)}));
     l[8].replace(9, 1, "\t");  // grid 3, for a blank before its first value
     const std::string path = dir.file("modes.lis");
@@ -402,13 +402,13 @@ TEST(ModeShapes, ABlankLineInABlockIsNamedAsBlank)
     testing::TempDir dir;
     ShapeRun r;
     std::vector<std::string> l;
-    for (int m = 1; m <= kModes; ++m) fixedblock(l, 1, m);
+    for (int m = 1; m <= kShapeModes; ++m) fixedblock(l, 1, m);
     l.push_back("");
     l.push_back("    ");
     const std::string path = dir.file("modes.pch");
     testing::writelines(path, l);
     r.read(path, ResultForm::Punch);
-    for (int m = 1; m <= kModes; ++m) EXPECT_NEAR(r.force(m, 0), expected(r.forces, 0, m), 1e-12);
+    for (int m = 1; m <= kShapeModes; ++m) EXPECT_NEAR(r.force(m, 0), expected(r.forces, 0, m), 1e-12);
 }
 
 // A value written wider than NASTRAN's E13.6 fills its whole 18-column field and is read
@@ -468,7 +468,7 @@ TEST(ModeShapes, StateSpaceRowsReadBackFromSsscr)
     so.xnode.id[2] = 9;
     r.ctx.sscount = {6, 0, 0};
     std::vector<std::string> l;
-    for (int m = 1; m <= kModes; ++m) fixedblock(l, 1, m);
+    for (int m = 1; m <= kShapeModes; ++m) fixedblock(l, 1, m);
     const std::string path = dir.file("modes.pch");
     testing::writelines(path, l);
     r.read(path, ResultForm::Punch);
@@ -490,7 +490,7 @@ TEST(ModeShapes, StateSpaceRowsReadBackFromSsscr)
     }
     ASSERT_EQ(recs.size(), 6u + 12u + 1u);
     for (int c = 0; c < 6; ++c)
-        for (int m = 1; m <= kModes; ++m) {
+        for (int m = 1; m <= kShapeModes; ++m) {
             EXPECT_DOUBLE_EQ(recs[static_cast<std::size_t>(c)][static_cast<std::size_t>(m - 1)], phi(3, m, c));
             EXPECT_DOUBLE_EQ(recs[static_cast<std::size_t>(6 + c)][static_cast<std::size_t>(m - 1)], phi(5, m, c));
             EXPECT_EQ(recs[static_cast<std::size_t>(12 + c)][static_cast<std::size_t>(m - 1)], 0.0);

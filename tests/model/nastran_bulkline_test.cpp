@@ -51,9 +51,9 @@ TEST(BulkLine, FreeFieldLinesGetNineCommas)
 {
     EXPECT_EQ(freefieldline("GRID,1,,2.0").substr(0, 17), "GRID,1,,2.0,,,,,,");
     std::string nine = "A,1,2,3,4,5,6,7,8,9";
-    EXPECT_EQ(freefieldline(nine), cardline(nine));
-    EXPECT_EQ(cardline("x").size(), 80u);
-    EXPECT_EQ(cardline(std::string(100, 'y')), std::string(80, 'y'));
+    EXPECT_EQ(freefieldline(nine), marvex::cardline(nine));
+    EXPECT_EQ(marvex::cardline("x").size(), 80u);
+    EXPECT_EQ(marvex::cardline(std::string(100, 'y')), std::string(80, 'y'));
 }
 
 TEST(BulkLine, FormatErrorStopsWithTheItemAndTheLine)
@@ -72,7 +72,7 @@ TEST(BulkLine, FormatErrorStopsWithTheItemAndTheLine)
     const auto report = test::splitlines(run.report());
     ASSERT_EQ(report.size(), 3u);
     EXPECT_EQ(report[0], " **Format Error while reading nodes          ");
-    EXPECT_EQ(report[2], " " + cardline("GRID    ABC"));
+    EXPECT_EQ(report[2], " " + marvex::cardline("GRID    ABC"));
 }
 
 }  // namespace

@@ -409,7 +409,7 @@ TEST(AssignNode, SlumpRunMovesGridsInsideTheClearArea)
     auto lines = test::splitlines(test::readfile(run.path("job_slmp.bdf")));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].substr(0, 24), "GRID*                  1");
-    EXPECT_EQ(lines[2], cardline(outside.substr(0, outside.size() - 1)));  // not slumped: copied as read
+    EXPECT_EQ(lines[2], marvex::cardline(outside.substr(0, outside.size() - 1)));  // not slumped: copied as read
     EXPECT_EQ(lines[3], padto(freefieldline(free), 80));
 }
 
