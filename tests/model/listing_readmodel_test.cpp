@@ -10,6 +10,18 @@
 namespace marvex {
 namespace {
 
+// A run of the model `file` (of data/) read as program `feaprog`, with one surface that
+// selects the elements of property `prop`.
+void listingreadmodel_setup(test::ModelRun& run, int feaprog, const std::string& file, int prop)
+{
+    run.ctx.runcontrol.feaprog = static_cast<FeaProg>(feaprog);
+    run.ctx.filenames.modfile = padto(test::datafile(file), 492);
+    run.openmodel(test::datafile(file));
+    if (file == "cosmos.lst") run.addcord(3, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    run.addslot(1, 1);
+    run.addrange(1, prop, prop);
+}
+
 TEST(ListingReadModel, AnsysListingComponentsSystemsAndNodes)
 {
     test::ModelRun run;
@@ -37,12 +49,7 @@ TEST(ListingReadModel, CosmosAndMarcModels)
     } cases[] = {{3, "cosmos.lst", 7, 3, 7}, {3, "cosmos.gfm", 13, 1, 3}, {6, "marc_normal.dat", 75, 1, 4}};
     for (const Case& c : cases) {
         test::ModelRun run;
-        run.ctx.runcontrol.feaprog = static_cast<FeaProg>(c.feaprog);
-        run.ctx.filenames.modfile = padto(test::datafile(c.file), 492);
-        run.openmodel(test::datafile(c.file));
-        if (c.file == "cosmos.lst") run.addcord(3, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
-        run.addslot(1, 1);
-        run.addrange(1, c.prop, c.prop);
+        listingreadmodel_setup(run, c.feaprog, c.file, c.prop);
         ModelTables tables;
         readmodel(run.ctx, tables);
         EXPECT_EQ(run.ctx.model.elmcnt.total, c.elements) << c.file;
@@ -64,12 +71,7 @@ TEST(ListingReadModel, EveryReaderMarksTheIdsTheDeckNames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         test::ModelRun run;
-        run.ctx.runcontrol.feaprog = static_cast<FeaProg>(c.feaprog);
-        run.ctx.filenames.modfile = padto(test::datafile(c.file), 492);
-        run.openmodel(test::datafile(c.file));
-        if (c.file == "cosmos.lst") run.addcord(3, CordKind::Rect, 0, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
-        run.addslot(1, 1);
-        run.addrange(1, c.prop, c.prop);
+        listingreadmodel_setup(run, c.feaprog, c.file, c.prop);
         run.addnote(RefKind::Property, c.prop, c.prop, 10);
         run.addnote(RefKind::Grid, c.grid, c.grid, 11);
         run.addnote(RefKind::Element, c.elem, c.elem, 12);

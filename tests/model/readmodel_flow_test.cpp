@@ -43,18 +43,24 @@ protected:
         ctx->dffile.name = padto(path("dist.cgns"), 492);
     }
 
+    // One OVERFLOW zone of 3 x 2 x 2 grids as the model, with its solution file.
+    void overflowmodel()
+    {
+        ctx->runcontrol.feaprog = FeaProg::Oflow;
+        std::vector<FlowZone> zones{{3, 2, 2}};
+        writeflowgrid(path("grid.in"), zones, {}, "");
+        writeflowq(path("q.save"), zones, {});
+        ctx->filenames.modfile = padto(path("grid.in"), 492);
+        ctx->dffile.name = padto(path("q.save"), 492);
+    }
+
     std::string screenout;
     ModelTables tables;
 };
 
 TEST_F(ReadModelFlowTest, OverflowZoneBecomesLensElementsAndNodes)
 {
-    ctx->runcontrol.feaprog = FeaProg::Oflow;
-    std::vector<FlowZone> zones{{3, 2, 2}};
-    writeflowgrid(path("grid.in"), zones, {}, "");
-    writeflowq(path("q.save"), zones, {});
-    ctx->filenames.modfile = padto(path("grid.in"), 492);
-    ctx->dffile.name = padto(path("q.save"), 492);
+    overflowmodel();
     readmodel(*ctx, tables);
 
     EXPECT_EQ(tables.cfd.nodes, 12);
@@ -121,12 +127,7 @@ void flownote(RunContext& ctx, RefKind kind, int id, int line)
 // properties) they meet for the deck's fields that name them.
 TEST_F(ReadModelFlowTest, ConvertedModelsMarkTheIdsTheDeckNames)
 {
-    ctx->runcontrol.feaprog = FeaProg::Oflow;
-    std::vector<FlowZone> zones{{3, 2, 2}};
-    writeflowgrid(path("grid.in"), zones, {}, "");
-    writeflowq(path("q.save"), zones, {});
-    ctx->filenames.modfile = padto(path("grid.in"), 492);
-    ctx->dffile.name = padto(path("q.save"), 492);
+    overflowmodel();
     flownote(*ctx, RefKind::Grid, 12, 10);
     flownote(*ctx, RefKind::Grid, 13, 11);
     flownote(*ctx, RefKind::Property, 100, 12);
