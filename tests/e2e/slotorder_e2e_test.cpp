@@ -41,7 +41,7 @@ std::map<std::string, std::string> slotorder_run(const std::vector<std::string>&
     const auto r = runbinary(dir.path, {"example.dat"});
     EXPECT_EQ(r.status, 0) << r.screen;
     std::map<std::string, std::string> files;
-    const std::regex clock("[0-9]{2}-[A-Z]{3}-[0-9]{2,4} +[0-9]{2}:[0-9]{2}:[0-9]{2}");
+    const std::regex clock("[0-9]{1,2}-[A-Z]{3}-[0-9]{2,4} +[0-9]{2}:[0-9]{2}:[0-9]{2}");
     for (const auto& e : fs::directory_iterator(dir.path)) {
         const std::string name = e.path().filename().string();
         if (name == "example.dat") continue;
