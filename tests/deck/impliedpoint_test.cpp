@@ -10,6 +10,7 @@
 #include "common/fortran_format.hpp"
 #include "deck/mcconcards.hpp"
 #include "run/nopoint.hpp"
+#include "../support/stopcapture.hpp"
 #include "deckrun.hpp"
 
 namespace marvex {
